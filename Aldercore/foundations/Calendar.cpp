@@ -1,0 +1,218 @@
+#include "Aldercore/foundations/Calendar.h"
+
+#include <unicode/gregocal.h>
+#include <unicode/simpletz.h>
+#include <unicode/timezone.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace aldercore {
+namespace {
+
+using ZonePtr = std::shared_ptr<const icu::TimeZone>;
+
+// ICU's own limits for calendar arithmetic, in milliseconds since 1970. Outside
+// them ICU would clamp silently in lenient mode, so such instants answer nothing.
+constexpr double kMinMillis = -184303902528000000.0;
+constexpr double kMaxMillis = 183882168921600000.0;
+
+std::optional<UDate> toUDate(Instant instant) {
+  const double millis = instant.unixSeconds() * 1000.0;
+  if (!(millis >= kMinMillis && millis <= kMaxMillis)) return std::nullopt;
+  return millis;
+}
+
+Instant fromUDate(UDate millis) { return Instant::fromUnixSeconds(millis / 1000.0); }
+
+ZonePtr zoneFromIdentifier(std::string_view identifier) {
+  ZonePtr zone(icu::TimeZone::createTimeZone(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(),
+                                                    static_cast<int32_t>(identifier.size())))));
+  if (!zone || *zone == icu::TimeZone::getUnknown()) return nullptr;
+  return zone;
+}
+
+// Where the system keeps its zone: the TZ variable when set, else the target of the
+// /etc/localtime link. The text is a cache key and, for the link, the zone's name.
+struct SystemZoneSource {
+  bool fromEnvironment = false;
+  std::string text;
+  bool operator==(const SystemZoneSource&) const = default;
+};
+
+SystemZoneSource currentSystemZoneSource() {
+  if (const char* tz = std::getenv("TZ")) return {true, tz};
+  std::array<char, 512> target{};
+  const ssize_t length = ::readlink("/etc/localtime", target.data(), target.size() - 1);
+  return {false, length > 0 ? std::string(target.data(), static_cast<size_t>(length)) : ""};
+}
+
+ZonePtr resolveSystemZone(const SystemZoneSource& source) {
+  if (!source.fromEnvironment) {
+    constexpr std::string_view kMarker = "zoneinfo/";
+    if (const auto at = source.text.rfind(kMarker); at != std::string::npos) {
+      if (ZonePtr zone = zoneFromIdentifier(std::string_view(source.text).substr(at + kMarker.size())))
+        return zone;
+    }
+  }
+  // ICU reads TZ itself (also POSIX forms such as "EST5EDT") and, failing that, the
+  // system's zone files.
+  ZonePtr zone(icu::TimeZone::detectHostTimeZone());
+  if (!zone || *zone == icu::TimeZone::getUnknown()) {
+    return ZonePtr(new icu::SimpleTimeZone(0, icu::UnicodeString(u"GMT")));
+  }
+  return zone;
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+  std::string result;
+  text.toUTF8String(result);
+  return result;
+}
+
+// A calendar for one operation: ICU calendars are mutable, so each call gets its own.
+std::unique_ptr<icu::GregorianCalendar> makeCalendar(const icu::TimeZone& zone) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto calendar =
+      std::make_unique<icu::GregorianCalendar>(zone, icu::Locale("en_US_POSIX"), status);
+  if (U_FAILURE(status)) return nullptr;
+  return calendar;
+}
+
+}  // namespace
+
+// The zone behind a calendar: either fixed, or re-read from the system whenever
+// the system's setting has changed since the last operation.
+class Calendar::Zone {
+public:
+  explicit Zone(ZonePtr fixed) : m_zone(std::move(fixed)) {}
+  Zone() : m_followsSystem(true) {}
+
+  ZonePtr get() const {
+    if (!m_followsSystem) return m_zone;
+    const SystemZoneSource source = currentSystemZoneSource();
+    std::lock_guard lock(m_mutex);
+    if (!m_zone || !(source == m_source)) {
+      m_zone = resolveSystemZone(source);
+      m_source = source;
+    }
+    return m_zone;
+  }
+
+private:
+  bool m_followsSystem = false;
+  mutable std::mutex m_mutex;
+  mutable ZonePtr m_zone;
+  mutable SystemZoneSource m_source;
+};
+
+Calendar::Calendar(std::shared_ptr<const Zone> zone) : m_zone(std::move(zone)) {}
+Calendar::~Calendar() = default;
+Calendar::Calendar(const Calendar&) = default;
+Calendar& Calendar::operator=(const Calendar&) = default;
+Calendar::Calendar(Calendar&&) noexcept = default;
+Calendar& Calendar::operator=(Calendar&&) noexcept = default;
+
+Calendar Calendar::utc() { return fixedOffset(0); }
+
+Calendar Calendar::fixedOffset(int secondsFromGMT) {
+  std::string identifier = "GMT";
+  if (secondsFromGMT != 0) {
+    const int minutes = std::abs(secondsFromGMT) / 60;
+    std::array<char, 16> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%c%02d%02d", secondsFromGMT < 0 ? '-' : '+',
+                  minutes / 60, minutes % 60);
+    identifier += buffer.data();
+  }
+  ZonePtr zone(new icu::SimpleTimeZone(secondsFromGMT * 1000,
+                                       icu::UnicodeString::fromUTF8(identifier)));
+  return Calendar(std::make_shared<const Zone>(std::move(zone)));
+}
+
+std::optional<Calendar> Calendar::withTimeZone(std::string_view identifier) {
+  ZonePtr zone = zoneFromIdentifier(identifier);
+  if (!zone) return std::nullopt;
+  return Calendar(std::make_shared<const Zone>(std::move(zone)));
+}
+
+Calendar Calendar::current() {
+  return Calendar(std::make_shared<const Zone>(resolveSystemZone(currentSystemZoneSource())));
+}
+
+Calendar Calendar::autoupdatingCurrent() { return Calendar(std::make_shared<const Zone>()); }
+
+std::string Calendar::timeZoneIdentifier() const {
+  icu::UnicodeString identifier;
+  m_zone->get()->getID(identifier);
+  return utf8(identifier);
+}
+
+std::optional<DateComponents> Calendar::components(Instant instant) const {
+  const auto millis = toUDate(instant);
+  if (!millis) return std::nullopt;
+  auto calendar = makeCalendar(*m_zone->get());
+  if (!calendar) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(*millis, status);
+  DateComponents result;
+  result.year = calendar->get(UCAL_YEAR, status);
+  result.month = calendar->get(UCAL_MONTH, status) + 1;
+  result.day = calendar->get(UCAL_DATE, status);
+  result.hour = calendar->get(UCAL_HOUR_OF_DAY, status);
+  result.minute = calendar->get(UCAL_MINUTE, status);
+  result.second = calendar->get(UCAL_SECOND, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return result;
+}
+
+std::optional<Instant> Calendar::date(const DateComponents& components) const {
+  auto calendar = makeCalendar(*m_zone->get());
+  if (!calendar) return std::nullopt;
+  calendar->clear();
+  calendar->set(UCAL_EXTENDED_YEAR, components.year.value_or(1));
+  calendar->set(UCAL_MONTH, components.month.value_or(1) - 1);
+  calendar->set(UCAL_DATE, components.day.value_or(1));
+  calendar->set(UCAL_HOUR_OF_DAY, components.hour.value_or(0));
+  calendar->set(UCAL_MINUTE, components.minute.value_or(0));
+  calendar->set(UCAL_SECOND, components.second.value_or(0));
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate millis = calendar->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return fromUDate(millis);
+}
+
+std::optional<Instant> Calendar::addingDays(int days, Instant instant) const {
+  const auto millis = toUDate(instant);
+  if (!millis) return std::nullopt;
+  auto calendar = makeCalendar(*m_zone->get());
+  if (!calendar) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(*millis, status);
+  calendar->add(UCAL_DATE, days, status);
+  const UDate result = calendar->getTime(status);
+  if (U_FAILURE(status) || !toUDate(fromUDate(result))) return std::nullopt;
+  return fromUDate(result);
+}
+
+std::optional<Instant> Calendar::startOfDay(Instant instant) const {
+  const auto millis = toUDate(instant);
+  if (!millis) return std::nullopt;
+  auto calendar = makeCalendar(*m_zone->get());
+  if (!calendar) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(*millis, status);
+  calendar->set(UCAL_HOUR_OF_DAY, 0);
+  calendar->set(UCAL_MINUTE, 0);
+  calendar->set(UCAL_SECOND, 0);
+  calendar->set(UCAL_MILLISECOND, 0);
+  const UDate result = calendar->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return fromUDate(result);
+}
+
+}  // namespace aldercore

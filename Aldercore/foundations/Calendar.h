@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Aldercore/foundations/DateComponents.h"
+#include "Aldercore/foundations/Instant.h"
+
+namespace aldercore {
+
+// A Gregorian calendar in one time zone (on ICU). Every operation answers
+// nothing, instead of failing, when ICU cannot represent the instant or the
+// components. Copies are cheap and share the immutable zone; all operations are
+// const and safe to call from several threads at once.
+class Calendar {
+public:
+  // Fixed at zero seconds from GMT.
+  static Calendar utc();
+  // Fixed offset from GMT, in seconds (east positive).
+  static Calendar fixedOffset(int secondsFromGMT);
+  // An Olson identifier such as "Europe/Berlin"; nothing when ICU does not know it.
+  static std::optional<Calendar> withTimeZone(std::string_view identifier);
+  // The system time zone as it is now (the TZ environment variable, else /etc/localtime).
+  static Calendar current();
+  // Follows the system time zone: every operation uses the zone in force when it runs.
+  static Calendar autoupdatingCurrent();
+
+  // The identifier of the zone in use now, for example "Europe/Berlin" or "GMT+02:00".
+  std::string timeZoneIdentifier() const;
+
+  // Year, month, day, hour, minute and second of `instant` in this calendar's zone.
+  std::optional<DateComponents> components(Instant instant) const;
+  // The first instant with these components (absent fields take their lowest value;
+  // out-of-range fields roll over, as 2023-02-30 becomes 2 March).
+  std::optional<Instant> date(const DateComponents& components) const;
+  // `days` calendar days after `instant` at the same clock time: a daylight-saving
+  // change in between does not shift the clock time.
+  std::optional<Instant> addingDays(int days, Instant instant) const;
+  // The first instant of the calendar day that holds `instant`.
+  std::optional<Instant> startOfDay(Instant instant) const;
+
+  ~Calendar();
+  Calendar(const Calendar&);
+  Calendar& operator=(const Calendar&);
+  Calendar(Calendar&&) noexcept;
+  Calendar& operator=(Calendar&&) noexcept;
+
+private:
+  class Zone;
+  explicit Calendar(std::shared_ptr<const Zone> zone);
+
+  std::shared_ptr<const Zone> m_zone;
+};
+
+}  // namespace aldercore

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <compare>
+
+namespace aldercore {
+
+// A point in time with sub-second precision, held as seconds since the reference
+// date 2001-01-01 00:00:00 UTC in a double: the platform's own form, so it
+// round-trips exactly through records that store that number.
+struct Instant {
+  // Seconds from 1970-01-01 to 2001-01-01 (UTC).
+  static constexpr double kReferenceDateUnixSeconds = 978307200.0;
+
+  double secondsSinceReferenceDate = 0.0;
+
+  static constexpr Instant fromSecondsSinceReferenceDate(double seconds) { return {seconds}; }
+  static constexpr Instant fromUnixSeconds(double seconds) {
+    return {seconds - kReferenceDateUnixSeconds};
+  }
+  static Instant fromSystemClock(std::chrono::system_clock::time_point time);
+  static Instant now();
+
+  constexpr double unixSeconds() const {
+    return secondsSinceReferenceDate + kReferenceDateUnixSeconds;
+  }
+  // Rounds to the clock's resolution; instants beyond its range are clamped.
+  std::chrono::system_clock::time_point toSystemClock() const;
+
+  constexpr Instant addingSeconds(double seconds) const {
+    return {secondsSinceReferenceDate + seconds};
+  }
+  // Seconds from `other` to this instant (negative when this one is earlier).
+  constexpr double secondsSince(Instant other) const {
+    return secondsSinceReferenceDate - other.secondsSinceReferenceDate;
+  }
+
+  constexpr auto operator<=>(const Instant&) const = default;
+};
+
+}  // namespace aldercore

@@ -1,0 +1,351 @@
+#pragma once
+
+// The kit's JSON conventions, over nlohmann::ordered_json:
+// - records write their fields in declared order; optional fields are omitted
+//   when absent and read as absent when missing or null;
+// - enumerations travel as their raw-value strings, and an unknown raw value
+//   fails with a data-corrupted error naming the value;
+// - types are strict: a boolean is not a number, a string is not a number, an
+//   integer takes only a number with an exact integral value inside its range;
+// - instants follow the coder's date strategy.
+// A record takes part by declaring
+//   void encode(KeyedEncodingContainer&) const;
+//   static T decode(const KeyedDecodingContainer&);
+// Any other type can specialise JSONCoding<T>.
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "Aldercore/foundations/CodingPath.h"
+#include "Aldercore/foundations/DecodingError.h"
+#include "Aldercore/foundations/Instant.h"
+#include "Aldercore/foundations/RawValueEnum.h"
+
+namespace aldercore {
+
+using Json = nlohmann::ordered_json;
+
+enum class DateCodingStrategy {
+  // A JSON number of seconds since 2001-01-01 00:00:00 UTC (the platform's default).
+  secondsSinceReferenceDate,
+  // Internet date-time text in UTC without fractional seconds, "2026-03-01T08:15:00Z";
+  // read with "Z" or a numeric offset.
+  iso8601,
+};
+
+class JSONEncoder;
+class JSONDecoder;
+
+// How one C++ type maps to one JSON value. `encode` may throw EncodingError and
+// `decode` throws DecodingError; both receive the path of the value.
+template <class T>
+struct JSONCoding;
+
+class KeyedEncodingContainer;
+class KeyedDecodingContainer;
+
+template <class T>
+concept KeyedRecord = requires(const T& value, KeyedEncodingContainer& out,
+                               const KeyedDecodingContainer& in) {
+  { value.encode(out) } -> std::same_as<void>;
+  { T::decode(in) } -> std::same_as<T>;
+};
+
+// Writes one JSON object, field by field, in call order.
+class KeyedEncodingContainer {
+public:
+  KeyedEncodingContainer(Json& object, const JSONEncoder& encoder, const CodingPath& path)
+      : m_object(object), m_encoder(encoder), m_path(path) {}
+
+  template <class V>
+  void encode(std::string_view key, const V& value);
+  // Writes the key only when the value is present.
+  template <class V>
+  void encodeIfPresent(std::string_view key, const std::optional<V>& value) {
+    if (value) encode(key, *value);
+  }
+  // Writes the key with an explicit null.
+  void encodeNull(std::string_view key) { m_object[std::string(key)] = nullptr; }
+
+  const JSONEncoder& encoder() const { return m_encoder; }
+
+private:
+  Json& m_object;
+  const JSONEncoder& m_encoder;
+  const CodingPath& m_path;
+};
+
+// Reads one JSON object. Keys are looked up by name, so their order in the text
+// carries no meaning.
+class KeyedDecodingContainer {
+public:
+  KeyedDecodingContainer(const Json& object, const JSONDecoder& decoder, const CodingPath& path)
+      : m_object(object), m_decoder(decoder), m_path(path) {}
+
+  // Fails with keyNotFound when the key is missing and valueNotFound when it is null.
+  template <class V>
+  V decode(std::string_view key) const;
+  // Absent when the key is missing or null; a present value of the wrong type still fails.
+  template <class V>
+  std::optional<V> decodeIfPresent(std::string_view key) const;
+
+  bool contains(std::string_view key) const { return m_object.contains(key); }
+  // True when the key is present with an explicit null.
+  bool isNull(std::string_view key) const {
+    const auto found = m_object.find(key);
+    return found != m_object.end() && found->is_null();
+  }
+
+  const Json& object() const { return m_object; }
+  const CodingPath& path() const { return m_path; }
+  const JSONDecoder& decoder() const { return m_decoder; }
+
+private:
+  const Json& m_object;
+  const JSONDecoder& m_decoder;
+  const CodingPath& m_path;
+};
+
+class JSONEncoder {
+public:
+  explicit JSONEncoder(DateCodingStrategy dateStrategy = DateCodingStrategy::secondsSinceReferenceDate)
+      : m_dateStrategy(dateStrategy) {}
+
+  DateCodingStrategy dateStrategy() const { return m_dateStrategy; }
+
+  // Compact JSON text (no pretty printing, no key sorting). Throws EncodingError
+  // for values JSON cannot hold.
+  template <class T>
+  std::string encode(const T& value) const {
+    return encodeToJSON(value).dump();
+  }
+  template <class T>
+  Json encodeToJSON(const T& value) const {
+    const CodingPath root;
+    return JSONCoding<T>::encode(value, *this, root);
+  }
+
+private:
+  DateCodingStrategy m_dateStrategy;
+};
+
+class JSONDecoder {
+public:
+  explicit JSONDecoder(DateCodingStrategy dateStrategy = DateCodingStrategy::secondsSinceReferenceDate)
+      : m_dateStrategy(dateStrategy) {}
+
+  DateCodingStrategy dateStrategy() const { return m_dateStrategy; }
+
+  // Throws DecodingError; text that is not JSON is dataCorrupted at the document.
+  template <class T>
+  T decode(std::string_view text) const {
+    const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded()) {
+      throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "the text is not valid JSON");
+    }
+    return decodeJSON<T>(document);
+  }
+  template <class T>
+  T decodeJSON(const Json& document) const {
+    const CodingPath root;
+    return JSONCoding<T>::decode(document, *this, root);
+  }
+
+private:
+  DateCodingStrategy m_dateStrategy;
+};
+
+namespace json_detail {
+
+[[noreturn]] void throwTypeMismatch(const Json& value, const CodingPath& path,
+                                    std::string_view expected);
+[[noreturn]] void throwDataCorrupted(const CodingPath& path, const std::string& detail);
+void requireFinite(double value, const CodingPath& path);
+
+// Exact integral value of a JSON number inside [minimum, maximum], or a failure.
+std::int64_t integerValue(const Json& value, const CodingPath& path, std::int64_t minimum,
+                          std::int64_t maximum);
+std::uint64_t unsignedValue(const Json& value, const CodingPath& path, std::uint64_t maximum);
+
+}  // namespace json_detail
+
+template <>
+struct JSONCoding<bool> {
+  static Json encode(bool value, const JSONEncoder&, const CodingPath&) { return value; }
+  static bool decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
+    if (!value.is_boolean()) json_detail::throwTypeMismatch(value, path, "a boolean");
+    return value.get<bool>();
+  }
+};
+
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+struct JSONCoding<T> {
+  static Json encode(T value, const JSONEncoder&, const CodingPath&) { return value; }
+  static T decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
+    if constexpr (std::is_signed_v<T>) {
+      return static_cast<T>(json_detail::integerValue(value, path, std::numeric_limits<T>::min(),
+                                                      std::numeric_limits<T>::max()));
+    } else {
+      return static_cast<T>(json_detail::unsignedValue(value, path, std::numeric_limits<T>::max()));
+    }
+  }
+};
+
+template <>
+struct JSONCoding<double> {
+  static Json encode(double value, const JSONEncoder&, const CodingPath& path) {
+    json_detail::requireFinite(value, path);
+    return value;
+  }
+  static double decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
+    if (!value.is_number()) json_detail::throwTypeMismatch(value, path, "a number");
+    return value.get<double>();
+  }
+};
+
+template <>
+struct JSONCoding<std::string> {
+  static Json encode(const std::string& value, const JSONEncoder&, const CodingPath&) {
+    return value;
+  }
+  static std::string decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
+    if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
+    return value.get<std::string>();
+  }
+};
+
+template <>
+struct JSONCoding<Instant> {
+  static Json encode(Instant value, const JSONEncoder& encoder, const CodingPath& path);
+  static Instant decode(const Json& value, const JSONDecoder& decoder, const CodingPath& path);
+};
+
+template <RawValueEnum E>
+struct JSONCoding<E> {
+  static Json encode(E value, const JSONEncoder&, const CodingPath&) {
+    return std::string(rawValue(value));
+  }
+  static E decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
+    if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
+    const auto& text = value.get_ref<const std::string&>();
+    if (const auto decoded = fromRawValue<E>(text)) return *decoded;
+    json_detail::throwDataCorrupted(path, "cannot initialize " + std::string(RawValues<E>::typeName) +
+                                              " from invalid value \"" + text + "\"");
+  }
+};
+
+template <class T>
+struct JSONCoding<std::optional<T>> {
+  static Json encode(const std::optional<T>& value, const JSONEncoder& encoder,
+                     const CodingPath& path) {
+    return value ? JSONCoding<T>::encode(*value, encoder, path) : Json(nullptr);
+  }
+  static std::optional<T> decode(const Json& value, const JSONDecoder& decoder,
+                                 const CodingPath& path) {
+    if (value.is_null()) return std::nullopt;
+    return JSONCoding<T>::decode(value, decoder, path);
+  }
+};
+
+template <class T>
+struct JSONCoding<std::vector<T>> {
+  static Json encode(const std::vector<T>& values, const JSONEncoder& encoder,
+                     const CodingPath& path) {
+    Json array = Json::array();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const CodingPath element(path, i);
+      array.push_back(JSONCoding<T>::encode(values[i], encoder, element));
+    }
+    return array;
+  }
+  static std::vector<T> decode(const Json& value, const JSONDecoder& decoder,
+                               const CodingPath& path) {
+    if (!value.is_array()) json_detail::throwTypeMismatch(value, path, "an array");
+    std::vector<T> result;
+    result.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const CodingPath element(path, i);
+      result.push_back(JSONCoding<T>::decode(value[i], decoder, element));
+    }
+    return result;
+  }
+};
+
+template <class T>
+struct JSONCoding<std::map<std::string, T>> {
+  static Json encode(const std::map<std::string, T>& values, const JSONEncoder& encoder,
+                     const CodingPath& path) {
+    Json object = Json::object();
+    for (const auto& [key, element] : values) {
+      const CodingPath child(path, key);
+      object[key] = JSONCoding<T>::encode(element, encoder, child);
+    }
+    return object;
+  }
+  static std::map<std::string, T> decode(const Json& value, const JSONDecoder& decoder,
+                                         const CodingPath& path) {
+    if (!value.is_object()) json_detail::throwTypeMismatch(value, path, "an object");
+    std::map<std::string, T> result;
+    for (const auto& [key, element] : value.items()) {
+      const CodingPath child(path, key);
+      result.emplace(key, JSONCoding<T>::decode(element, decoder, child));
+    }
+    return result;
+  }
+};
+
+template <KeyedRecord T>
+struct JSONCoding<T> {
+  static Json encode(const T& value, const JSONEncoder& encoder, const CodingPath& path) {
+    Json object = Json::object();
+    KeyedEncodingContainer container(object, encoder, path);
+    value.encode(container);
+    return object;
+  }
+  static T decode(const Json& value, const JSONDecoder& decoder, const CodingPath& path) {
+    if (!value.is_object()) json_detail::throwTypeMismatch(value, path, "an object");
+    return T::decode(KeyedDecodingContainer(value, decoder, path));
+  }
+};
+
+template <class V>
+void KeyedEncodingContainer::encode(std::string_view key, const V& value) {
+  const CodingPath child(m_path, key);
+  m_object[std::string(key)] = JSONCoding<V>::encode(value, m_encoder, child);
+}
+
+template <class V>
+V KeyedDecodingContainer::decode(std::string_view key) const {
+  const auto found = m_object.find(key);
+  if (found == m_object.end()) {
+    throw DecodingError(DecodingError::Kind::keyNotFound, m_path.renderWithKey(key),
+                        "no value for the key \"" + std::string(key) + "\"");
+  }
+  const CodingPath child(m_path, key);
+  if (found->is_null()) {
+    throw DecodingError(DecodingError::Kind::valueNotFound, child.render(),
+                        "expected a value but found null");
+  }
+  return JSONCoding<V>::decode(*found, m_decoder, child);
+}
+
+template <class V>
+std::optional<V> KeyedDecodingContainer::decodeIfPresent(std::string_view key) const {
+  const auto found = m_object.find(key);
+  if (found == m_object.end() || found->is_null()) return std::nullopt;
+  const CodingPath child(m_path, key);
+  return JSONCoding<V>::decode(*found, m_decoder, child);
+}
+
+}  // namespace aldercore
