@@ -3,13 +3,13 @@
 #include <unicode/gregocal.h>
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <unistd.h>
 
 namespace aldercore {
 namespace {
@@ -30,9 +30,8 @@ std::optional<UDate> toUDate(Instant instant) {
 Instant fromUDate(UDate millis) { return Instant::fromUnixSeconds(millis / 1000.0); }
 
 ZonePtr zoneFromIdentifier(std::string_view identifier) {
-  ZonePtr zone(icu::TimeZone::createTimeZone(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(),
-                                                    static_cast<int32_t>(identifier.size())))));
+  ZonePtr zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())))));
   if (!zone || *zone == icu::TimeZone::getUnknown()) return nullptr;
   return zone;
 }
@@ -56,7 +55,8 @@ ZonePtr resolveSystemZone(const SystemZoneSource& source) {
   if (!source.fromEnvironment) {
     constexpr std::string_view kMarker = "zoneinfo/";
     if (const auto at = source.text.rfind(kMarker); at != std::string::npos) {
-      if (ZonePtr zone = zoneFromIdentifier(std::string_view(source.text).substr(at + kMarker.size())))
+      if (ZonePtr zone =
+              zoneFromIdentifier(std::string_view(source.text).substr(at + kMarker.size())))
         return zone;
     }
   }
@@ -129,8 +129,8 @@ Calendar Calendar::fixedOffset(int secondsFromGMT) {
                   minutes / 60, minutes % 60);
     identifier += buffer.data();
   }
-  ZonePtr zone(new icu::SimpleTimeZone(secondsFromGMT * 1000,
-                                       icu::UnicodeString::fromUTF8(identifier)));
+  ZonePtr zone(
+      new icu::SimpleTimeZone(secondsFromGMT * 1000, icu::UnicodeString::fromUTF8(identifier)));
   return Calendar(std::make_shared<const Zone>(std::move(zone)));
 }
 

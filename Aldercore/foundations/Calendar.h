@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Aldercore/foundations/DateComponents.h"
+#include "Aldercore/foundations/Instant.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "Aldercore/foundations/DateComponents.h"
-#include "Aldercore/foundations/Instant.h"
 
 namespace aldercore {
 

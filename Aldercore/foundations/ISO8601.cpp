@@ -1,75 +1,22 @@
 #include "Aldercore/foundations/ISO8601.h"
 
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
+#include "Aldercore/foundations/FixedPatternDateFormat.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <memory>
-#include <mutex>
+#include <string>
 
 namespace aldercore::ISO8601 {
 namespace {
 
-// One ICU formatter for one pattern. ICU formatters mutate their calendar while they
-// work, so each use holds the lock.
-class SharedFormat {
-public:
-  explicit SharedFormat(const char16_t* pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    m_format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern),
-                                                       icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status)) {
-      m_format.reset();
-      return;
-    }
-    m_format->adoptTimeZone(icu::TimeZone::createTimeZone(u"GMT"));
-    m_format->setLenient(false);
-  }
-
-  std::optional<std::string> format(Instant instant) const {
-    if (!m_format) return std::nullopt;
-    icu::UnicodeString text;
-    {
-      std::lock_guard lock(m_mutex);
-      m_format->format(std::floor(instant.secondsSinceReferenceDate) * 1000.0 +
-                           Instant::kReferenceDateUnixSeconds * 1000.0,
-                       text);
-    }
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-  }
-
-  std::optional<Instant> parse(std::string_view text) const {
-    if (!m_format) return std::nullopt;
-    const auto unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    icu::ParsePosition position(0);
-    UDate millis = 0;
-    {
-      std::lock_guard lock(m_mutex);
-      millis = m_format->parse(unicode, position);
-    }
-    if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) {
-      return std::nullopt;
-    }
-    return Instant::fromUnixSeconds(millis / 1000.0);
-  }
-
-private:
-  mutable std::mutex m_mutex;
-  std::unique_ptr<icu::SimpleDateFormat> m_format;
-};
-
-const SharedFormat& writer() {
-  static const SharedFormat format(u"yyyy-MM-dd'T'HH:mm:ss'Z'");
+const FixedPatternDateFormat& writer() {
+  static const FixedPatternDateFormat format(u"yyyy-MM-dd'T'HH:mm:ss'Z'", "GMT");
   return format;
 }
 
-const SharedFormat& wholeSecondsReader() {
-  static const SharedFormat format(u"yyyy-MM-dd'T'HH:mm:ssXXX");
+const FixedPatternDateFormat& wholeSecondsReader() {
+  static const FixedPatternDateFormat format(u"yyyy-MM-dd'T'HH:mm:ssXXX", "GMT");
   return format;
 }
 
@@ -101,7 +48,7 @@ std::optional<std::string> format(Instant instant) {
   constexpr double kEarliest = -63113904000.0;
   constexpr double kLatest = 252423993600.0;
   if (!std::isfinite(seconds) || seconds < kEarliest || seconds >= kLatest) return std::nullopt;
-  return writer().format(instant);
+  return writer().format(Instant::fromSecondsSinceReferenceDate(std::floor(seconds)));
 }
 
 std::optional<Instant> parse(std::string_view text) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Aldercore/foundations/Instant.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "Aldercore/foundations/Instant.h"
 
 namespace aldercore {
 

@@ -17,8 +17,8 @@ Instant Instant::now() { return fromSystemClock(system_clock::now()); }
 
 system_clock::time_point Instant::toSystemClock() const {
   using Ticks = system_clock::duration;
-  const double ticks =
-      unixSeconds() * static_cast<double>(Ticks::period::den) / static_cast<double>(Ticks::period::num);
+  const double ticks = unixSeconds() * static_cast<double>(Ticks::period::den) /
+                       static_cast<double>(Ticks::period::num);
   constexpr auto kMax = static_cast<double>(std::numeric_limits<Ticks::rep>::max());
   constexpr auto kMin = static_cast<double>(std::numeric_limits<Ticks::rep>::min());
   if (std::isnan(ticks)) return system_clock::time_point{};

@@ -13,6 +13,11 @@
 //   static T decode(const KeyedDecodingContainer&);
 // Any other type can specialise JSONCoding<T>.
 
+#include "Aldercore/foundations/CodingPath.h"
+#include "Aldercore/foundations/DecodingError.h"
+#include "Aldercore/foundations/Instant.h"
+#include "Aldercore/foundations/RawValueEnum.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -25,11 +30,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "Aldercore/foundations/CodingPath.h"
-#include "Aldercore/foundations/DecodingError.h"
-#include "Aldercore/foundations/Instant.h"
-#include "Aldercore/foundations/RawValueEnum.h"
 
 namespace aldercore {
 
@@ -118,7 +118,8 @@ private:
 
 class JSONEncoder {
 public:
-  explicit JSONEncoder(DateCodingStrategy dateStrategy = DateCodingStrategy::secondsSinceReferenceDate)
+  explicit JSONEncoder(
+      DateCodingStrategy dateStrategy = DateCodingStrategy::secondsSinceReferenceDate)
       : m_dateStrategy(dateStrategy) {}
 
   DateCodingStrategy dateStrategy() const { return m_dateStrategy; }
@@ -141,7 +142,8 @@ private:
 
 class JSONDecoder {
 public:
-  explicit JSONDecoder(DateCodingStrategy dateStrategy = DateCodingStrategy::secondsSinceReferenceDate)
+  explicit JSONDecoder(
+      DateCodingStrategy dateStrategy = DateCodingStrategy::secondsSinceReferenceDate)
       : m_dateStrategy(dateStrategy) {}
 
   DateCodingStrategy dateStrategy() const { return m_dateStrategy; }
@@ -189,8 +191,7 @@ struct JSONCoding<bool> {
 };
 
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-struct JSONCoding<T> {
+requires(!std::same_as<T, bool>) struct JSONCoding<T> {
   static Json encode(T value, const JSONEncoder&, const CodingPath&) { return value; }
   static T decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
     if constexpr (std::is_signed_v<T>) {
@@ -240,7 +241,8 @@ struct JSONCoding<E> {
     if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
     const auto& text = value.get_ref<const std::string&>();
     if (const auto decoded = fromRawValue<E>(text)) return *decoded;
-    json_detail::throwDataCorrupted(path, "cannot initialize " + std::string(RawValues<E>::typeName) +
+    json_detail::throwDataCorrupted(path, "cannot initialize " +
+                                              std::string(RawValues<E>::typeName) +
                                               " from invalid value \"" + text + "\"");
   }
 };

@@ -1,0 +1,83 @@
+#include "Aldercore/foundations/DateKey.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+namespace aldercore::DateKey {
+namespace {
+
+constexpr std::u16string_view kPattern = u"yyyy-MM-dd";
+
+// A decimal integer with an optional leading sign, and nothing else.
+std::optional<int> parseInteger(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> splitAtHyphens(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t hyphen = text.find('-', start);
+    if (hyphen == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, hyphen - start));
+    start = hyphen + 1;
+  }
+}
+
+}  // namespace
+
+const FixedPatternDateFormat& utcFormatter() {
+  static const FixedPatternDateFormat formatter(kPattern, "GMT");
+  return formatter;
+}
+
+std::string formatUTC(Instant instant) { return utcFormatter().format(instant).value_or(""); }
+
+std::optional<Instant> parseUTC(std::string_view text) { return utcFormatter().parse(text); }
+
+std::string format(Instant instant, const Calendar& calendar) {
+  const DateComponents components = calendar.components(instant).value_or(DateComponents{});
+  std::array<char, 48> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d", components.year.value_or(0),
+                components.month.value_or(0), components.day.value_or(0));
+  return buffer.data();
+}
+
+std::optional<Instant> stableLocalTimestamp(std::string_view text, const Calendar& calendar) {
+  const auto pieces = splitAtHyphens(text);
+  if (pieces.size() != 3 || pieces[0].size() != 4 || pieces[1].size() != 2 ||
+      pieces[2].size() != 2) {
+    return std::nullopt;
+  }
+  const auto year = parseInteger(pieces[0]);
+  const auto month = parseInteger(pieces[1]);
+  const auto day = parseInteger(pieces[2]);
+  if (!year || !month || !day) return std::nullopt;
+
+  DateComponents components;
+  components.year = *year;
+  components.month = *month;
+  components.day = *day;
+  components.hour = 12;
+  const auto instant = calendar.date(components);
+  if (!instant || format(*instant, calendar) != text) return std::nullopt;
+  return instant;
+}
+
+std::string todayLocal() { return formatLocal(Instant::now()); }
+
+std::string formatLocal(Instant instant) {
+  const FixedPatternDateFormat formatter(kPattern, Calendar::current().timeZoneIdentifier());
+  return formatter.format(instant).value_or("");
+}
+
+}  // namespace aldercore::DateKey

@@ -1,0 +1,56 @@
+#include "Aldercore/foundations/FixedPatternDateFormat.h"
+
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace aldercore {
+
+struct FixedPatternDateFormat::Format {
+  std::unique_ptr<icu::SimpleDateFormat> icu;
+};
+
+FixedPatternDateFormat::FixedPatternDateFormat(std::u16string_view pattern,
+                                               std::string_view timeZoneIdentifier)
+    : m_format(std::make_unique<Format>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto format = std::make_unique<icu::SimpleDateFormat>(
+      icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())),
+      icu::Locale("en_US_POSIX"), status);
+  if (U_FAILURE(status)) return;
+  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(
+      timeZoneIdentifier.data(), static_cast<int32_t>(timeZoneIdentifier.size())))));
+  format->setLenient(false);
+  m_format->icu = std::move(format);
+}
+
+FixedPatternDateFormat::~FixedPatternDateFormat() = default;
+
+std::optional<std::string> FixedPatternDateFormat::format(Instant instant) const {
+  if (!m_format->icu) return std::nullopt;
+  icu::UnicodeString text;
+  {
+    std::lock_guard lock(m_mutex);
+    m_format->icu->format(instant.unixSeconds() * 1000.0, text);
+  }
+  std::string result;
+  text.toUTF8String(result);
+  return result;
+}
+
+std::optional<Instant> FixedPatternDateFormat::parse(std::string_view text) const {
+  if (!m_format->icu) return std::nullopt;
+  const auto unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::ParsePosition position(0);
+  UDate millis = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    millis = m_format->icu->parse(unicode, position);
+  }
+  if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) {
+    return std::nullopt;
+  }
+  return Instant::fromUnixSeconds(millis / 1000.0);
+}
+
+}  // namespace aldercore

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Aldercore/foundations/JSONCoding.h"
+
+namespace aldercore {
+
+// The one encoder and the one decoder the kit's stores share: ISO 8601 dates
+// ("2026-03-01T08:15:00Z", no fractional seconds), otherwise the defaults. Built
+// once on first use and never reconfigured.
+namespace JSONCoders {
+
+const JSONEncoder& encoder();
+const JSONDecoder& decoder();
+
+}  // namespace JSONCoders
+}  // namespace aldercore

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/ClassificationSource.h"
+#include "Aldercore/foundations/JSONCoding.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace aldercore {
+
+// A day's classification: the state, a confidence from 0 to 1 and the reasons,
+// most important first. The optional fields stay absent until something sets them
+// (the classifier never sets `isConfirmed`; `isValidated` only on self-report results).
+struct StateClassification {
+  std::string date;
+  BipolarState predictedState = BipolarState::unknown;
+  double confidence = 0.0;
+  std::vector<std::string> reasons;
+  ClassificationSource source = ClassificationSource::algorithmic;
+  std::optional<bool> isConfirmed;
+  std::optional<std::int64_t> selfReportConfidence;
+  std::optional<std::string> selfReportNotes;
+  std::optional<bool> isValidated;
+
+  // confidence × 100, halves away from zero (0.125 gives 13). A confidence that is
+  // not finite gives 0; one beyond the 64-bit range gives the nearest end of it.
+  std::int64_t confidencePercent() const;
+
+  void encode(KeyedEncodingContainer& container) const;
+  static StateClassification decode(const KeyedDecodingContainer& container);
+
+  bool operator==(const StateClassification&) const = default;
+};
+
+}  // namespace aldercore
