@@ -1,0 +1,175 @@
+#include "Aldercore/text/MoodNoteFeatureExtractor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace aldercore {
+namespace {
+
+namespace MNFE = MoodNoteFeatureExtractor;
+
+std::string repeated(const std::string& word, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += word + " ";
+  return text;
+}
+
+TEST(MoodNoteFeatureExtractorTokens, LowerCasesRemovesLinksAndMentionsAndSplitsAtNonLetters) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Row> rows = {
+      {"plain words split at spaces", "I am happy", {"i", "am", "happy"}},
+      {"an empty text has no tokens", "", {}},
+      {"digits and punctuation only", "123 -- 4.5!?", {}},
+      {"an exclamation, an emoji and a link leave one word",
+       "Happy!!! \U0001F600 https://example.com/x",
+       {"happy"}},
+      {"a link written in capitals is removed after lower-casing",
+       "HTTPS://GOOD.EXAMPLE/GREAT ok",
+       {"ok"}},
+      {"a plain http link is removed too", "see http://nice.test/a?b=good", {"see"}},
+      {"a link ends at a no-break space", "see https://a.test/x\u00A0good", {"see", "good"}},
+      {"a link ends at an ideographic space", "see https://a.test/x\u3000good", {"see", "good"}},
+      {"a mention in capitals is removed after lower-casing", "@HAPPY_Day.Team hi", {"hi"}},
+      {"a mention stops at a character outside its set", "@joy+cheer", {"cheer"}},
+      {"a lone at sign removes nothing", "@ happy", {"happy"}},
+      {"the ASCII apostrophe stays inside a token", "Don't stop", {"don't", "stop"}},
+      {"the typographic apostrophe splits a token", "don\u2019t", {"don", "t"}},
+      {"accented letters split tokens", "Caf\u00E9 d\u00E9j\u00E0", {"caf", "d", "j"}},
+      {"the Kelvin sign lower-cases to an ASCII k", "\u212AIND", {"kind"}},
+      {"digits inside a word split it", "abc1def", {"abc", "def"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MNFE::tokens(row.text), row.expected);
+  }
+}
+
+TEST(MoodNoteFeatureExtractorSentiment, ScoresNegatesNormalisesAndRounds) {
+  struct Row {
+    const char* name;
+    std::string text;
+    double expected;
+  };
+  const std::vector<Row> rows = {
+      {"one positive word among neutral ones", "I am happy", 0.6124},
+      {"a negated positive word", "not happy", -0.4973},
+      {"a negation two tokens before still counts", "I'm not very happy", -0.4973},
+      {"a negation four tokens before does not count", "not at all very happy", 0.6124},
+      {"several negations negate once", "not never happy", -0.4973},
+      {"a negated negative word turns positive", "don't be sad", 0.357},
+      {"the typographic apostrophe is no negation", "don\u2019t be sad", -0.4588},
+      {"won is positive", "we won", 0.6124},
+      {"won't negates", "won't happy", -0.4973},
+      {"one negation reaches every scored word within three tokens", "not happy but good", -0.7536},
+      {"each scored word looks back on its own", "not happy at all but good", 0.1974},
+      {"capital letters score like small ones", "I ALWAYS fail", -0.4588},
+      {"negations and absolutist words score nothing", "no never always", 0.0},
+      {"a sum of exactly zero", "good bad", 0.0},
+      {"an empty text", "", 0.0},
+      {"only a link", "https://happy.example/great", 0.0},
+      {"a large positive sum rounds up to 1", repeated("superb", 80), 1.0},
+      {"a large negative sum rounds down to -1", repeated("hell", 100), -1.0},
+      {"a moderate positive sum stays below 1", repeated("superb", 20), 0.9993},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MNFE::sentiment(row.text), row.expected);
+  }
+}
+
+TEST(MoodNoteFeatureExtractorAbsolutistRatio, CountsEveryOccurrenceOverAllTokens) {
+  struct Row {
+    const char* name;
+    std::string text;
+    double expected;
+  };
+  const std::vector<Row> rows = {
+      {"one of three tokens", "I ALWAYS fail", 0.3333},
+      {"every occurrence counts", "always always fine", 0.6667},
+      {"words in both tables count as absolutist", "nothing nobody none never", 1.0},
+      {"a half at the fourth decimal rounds up", "all " + repeated("x", 31), 0.0313},
+      {"no absolutist word", "I am happy", 0.0},
+      {"no tokens at all", "!!! 42", 0.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MNFE::absolutistRatio(row.text), row.expected);
+  }
+}
+
+TEST(MoodNoteFeatureExtractorFeatures, LengthCountsUTF16UnitsOfTheTextAsWritten) {
+  struct Row {
+    const char* name;
+    std::string text;
+    MoodNoteFeatures expected;
+  };
+  const std::vector<Row> rows = {
+      {"an empty text", "", {0.0, 0.0, 0.0}},
+      {"a plain sentence", "I ALWAYS fail", {-0.4588, 0.3333, 13.0}},
+      {"an emoji outside the basic plane adds two", "\U0001F600", {0.0, 0.0, 2.0}},
+      {"an accented letter adds one", "\u00E9", {0.0, 0.0, 1.0}},
+      {"the length is taken before lower-casing lengthens the text", "\u0130", {0.0, 0.0, 1.0}},
+      {"a link counts in full", "Happy!!! \U0001F600 https://example.com/x", {0.6124, 0.0, 33.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MNFE::features(row.text), row.expected);
+  }
+}
+
+TEST(MoodNoteFeatureExtractorTables, HoldTheListedWordsWithTheirScores) {
+  EXPECT_EQ(MNFE::sentimentLexicon().size(), 251u);
+  EXPECT_EQ(MNFE::negationWords().size(), 38u);
+  EXPECT_EQ(MNFE::absolutistWords().size(), 22u);
+
+  std::map<double, int> wordsPerScore;
+  for (const auto& [word, score] : MNFE::sentimentLexicon()) {
+    SCOPED_TRACE(word);
+    ++wordsPerScore[score];
+    EXPECT_FALSE(MNFE::negationWords().contains(word));
+    EXPECT_FALSE(MNFE::absolutistWords().contains(word));
+    EXPECT_EQ(MNFE::tokens(word), std::vector<std::string>{word});
+  }
+  const std::map<double, int> expected = {{5.0, 2},  {4.0, 21},  {3.0, 44},  {2.0, 50}, {1.0, 3},
+                                          {-1.0, 6}, {-2.0, 84}, {-3.0, 40}, {-4.0, 1}};
+  EXPECT_EQ(wordsPerScore, expected);
+
+  for (const char* word : {"never", "nobody", "none", "nothing"}) {
+    SCOPED_TRACE(word);
+    EXPECT_TRUE(MNFE::negationWords().contains(word));
+    EXPECT_TRUE(MNFE::absolutistWords().contains(word));
+  }
+}
+
+TEST(MoodNoteFeatureExtractorConcurrency, SharedPatternsGiveTheSameAnswersOnEveryThread) {
+  const std::vector<std::pair<std::string, double>> notes = {
+      {"@Friend I am happy https://x.test/a", 0.6124},
+      {"not happy", -0.4973},
+      {"HTTP://A.TEST I ALWAYS fail @me", -0.4588},
+  };
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        for (const auto& [text, expected] : notes) {
+          if (MNFE::sentiment(text) != expected) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace aldercore
