@@ -18,7 +18,7 @@ struct DailyMetrics {
   std::int64_t posts = 0;
   double sentiment = 0.0;
   std::int64_t steps = 0;
-  std::optional<double> sentiment_stdev;
+  std::optional<double> sentiment_stdev{};
   HrvInput avg_hrv = HrvInput::notProvided();
 
   void encode(KeyedEncodingContainer& container) const;

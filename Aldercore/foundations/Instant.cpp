@@ -5,26 +5,46 @@
 
 namespace aldercore {
 
-using std::chrono::duration;
 using std::chrono::system_clock;
 
+namespace {
+
+using Ticks = system_clock::duration;
+constexpr auto kTicksPerSecond = static_cast<Ticks::rep>(Ticks::period::den / Ticks::period::num);
+constexpr auto kReferenceTicks =
+    static_cast<Ticks::rep>(Instant::kReferenceDateUnixSeconds) * kTicksPerSecond;
+
+}  // namespace
+
+// Whole seconds and the fraction are converted apart, so an instant at clock
+// resolution survives the round trip exactly.
 Instant Instant::fromSystemClock(system_clock::time_point time) {
-  const duration<double> sinceEpoch = time.time_since_epoch();
-  return fromUnixSeconds(sinceEpoch.count());
+  const Ticks::rep sinceReference = time.time_since_epoch().count() - kReferenceTicks;
+  Ticks::rep whole = sinceReference / kTicksPerSecond;
+  Ticks::rep rest = sinceReference % kTicksPerSecond;
+  if (rest < 0) {
+    rest += kTicksPerSecond;
+    --whole;
+  }
+  return {static_cast<double>(whole) +
+          static_cast<double>(rest) / static_cast<double>(kTicksPerSecond)};
 }
 
 Instant Instant::now() { return fromSystemClock(system_clock::now()); }
 
 system_clock::time_point Instant::toSystemClock() const {
-  using Ticks = system_clock::duration;
-  const double ticks = unixSeconds() * static_cast<double>(Ticks::period::den) /
-                       static_cast<double>(Ticks::period::num);
-  constexpr auto kMax = static_cast<double>(std::numeric_limits<Ticks::rep>::max());
-  constexpr auto kMin = static_cast<double>(std::numeric_limits<Ticks::rep>::min());
-  if (std::isnan(ticks)) return system_clock::time_point{};
-  if (ticks >= kMax) return system_clock::time_point::max();
-  if (ticks <= kMin) return system_clock::time_point::min();
-  return system_clock::time_point{Ticks{static_cast<Ticks::rep>(std::llround(ticks))}};
+  const double seconds = secondsSinceReferenceDate;
+  if (std::isnan(seconds)) return system_clock::time_point{};
+  // The clock's range in seconds, with a margin for the reference date.
+  constexpr double kRange =
+      static_cast<double>(std::numeric_limits<Ticks::rep>::max() / kTicksPerSecond) -
+      2.0 * Instant::kReferenceDateUnixSeconds;
+  if (seconds >= kRange) return system_clock::time_point::max();
+  if (seconds <= -kRange) return system_clock::time_point::min();
+  const double whole = std::floor(seconds);
+  const auto fraction = std::llround((seconds - whole) * static_cast<double>(kTicksPerSecond));
+  return system_clock::time_point{
+      Ticks{static_cast<Ticks::rep>(whole) * kTicksPerSecond + fraction + kReferenceTicks}};
 }
 
 }  // namespace aldercore

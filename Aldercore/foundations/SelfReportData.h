@@ -15,9 +15,9 @@ namespace aldercore {
 struct SelfReportData {
   BipolarState state = BipolarState::unknown;
   std::int64_t confidence = 0;
-  std::optional<std::string> notes;
+  std::optional<std::string> notes{};
   SelfReportSource source = SelfReportSource::manual;
-  std::optional<std::string> keyword;  // the detected word, for keyword reports
+  std::optional<std::string> keyword{};  // the detected word, for keyword reports
 
   void encode(KeyedEncodingContainer& container) const;
   static SelfReportData decode(const KeyedDecodingContainer& container);

@@ -20,10 +20,10 @@ struct StateClassification {
   double confidence = 0.0;
   std::vector<std::string> reasons;
   ClassificationSource source = ClassificationSource::algorithmic;
-  std::optional<bool> isConfirmed;
-  std::optional<std::int64_t> selfReportConfidence;
-  std::optional<std::string> selfReportNotes;
-  std::optional<bool> isValidated;
+  std::optional<bool> isConfirmed{};
+  std::optional<std::int64_t> selfReportConfidence{};
+  std::optional<std::string> selfReportNotes{};
+  std::optional<bool> isValidated{};
 
   // confidence × 100, halves away from zero (0.125 gives 13). A confidence that is
   // not finite gives 0; one beyond the 64-bit range gives the nearest end of it.

@@ -1,0 +1,102 @@
+#include "Aldercore/foundations/Calendar.h"
+#include "Aldercore/foundations/tests/ScopedTimeZone.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace aldercore {
+namespace {
+
+using testing::ScopedTimeZone;
+
+Calendar zone(const char* identifier) {
+  auto calendar = Calendar::withTimeZone(identifier);
+  EXPECT_TRUE(calendar.has_value()) << identifier;
+  return calendar.value_or(Calendar::utc());
+}
+
+// 2024-03-01 23:30:00 UTC.
+constexpr Instant kLateOnFirstOfMarch = Instant::fromUnixSeconds(1709335800);
+
+TEST(CalendarTest, ComponentsFollowTheCalendarsZone) {
+  struct Row {
+    const char* name;
+    Calendar calendar;
+    DateComponents expected;
+  };
+  const Row rows[] = {
+      {"UTC keeps the UTC day", Calendar::utc(), {2024, 3, 1, 23, 30, 0}},
+      {"two hours east is the next day", Calendar::fixedOffset(7200), {2024, 3, 2, 1, 30, 0}},
+      {"New York is five hours behind in winter",
+       zone("America/New_York"),
+       {2024, 3, 1, 18, 30, 0}},
+      {"India's half-hour offset", zone("Asia/Kolkata"), {2024, 3, 2, 5, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.calendar.components(kLateOnFirstOfMarch), row.expected);
+  }
+}
+
+TEST(CalendarTest, DateOfComponentsIsTheInverseAndRollsOver) {
+  const Calendar berlin = zone("Europe/Berlin");
+  EXPECT_EQ(berlin.date({2024, 3, 2, 0, 30, 0}), kLateOnFirstOfMarch);
+  // Absent fields take their lowest value; 30 February rolls over into March.
+  EXPECT_EQ(Calendar::utc().date({2023, 2, 30, {}, {}, {}}),
+            Calendar::utc().date({2023, 3, 2, 0, 0, 0}));
+}
+
+TEST(CalendarTest, AddingDaysKeepsTheClockTimeAcrossDaylightSaving) {
+  const Calendar berlin = zone("Europe/Berlin");
+  // Summer time starts on 2025-03-30 in Berlin: 30 calendar days before
+  // 2025-03-31 10:00 is 2025-03-01 10:00, which is 30 days less one hour earlier.
+  const Instant end = *berlin.date({2025, 3, 31, 10, 0, 0});
+  const auto start = berlin.addingDays(-30, end);
+  ASSERT_TRUE(start.has_value());
+  EXPECT_EQ(berlin.components(*start), (DateComponents{2025, 3, 1, 10, 0, 0}));
+  EXPECT_DOUBLE_EQ(end.secondsSince(*start), 30 * 86400.0 - 3600.0);
+}
+
+TEST(CalendarTest, StartOfDayIsTheFirstInstantOfTheLocalDay) {
+  const Calendar plusTwo = Calendar::fixedOffset(7200);
+  EXPECT_EQ(plusTwo.startOfDay(kLateOnFirstOfMarch), plusTwo.date({2024, 3, 2, 0, 0, 0}));
+}
+
+TEST(CalendarTest, InstantsOutsideTheCalendarsRangeAnswerNothing) {
+  for (const double seconds : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(seconds);
+    const Instant instant = Instant::fromSecondsSinceReferenceDate(seconds);
+    EXPECT_FALSE(Calendar::utc().components(instant).has_value());
+    EXPECT_FALSE(Calendar::utc().addingDays(1, instant).has_value());
+  }
+}
+
+TEST(CalendarTest, UnknownZoneIdentifiersAreRefused) {
+  EXPECT_FALSE(Calendar::withTimeZone("Mars/Olympus_Mons").has_value());
+  EXPECT_EQ(Calendar::fixedOffset(-16200).timeZoneIdentifier(), "GMT-0430");
+  EXPECT_EQ(Calendar::utc().timeZoneIdentifier(), "GMT");
+}
+
+TEST(CalendarTest, AutoupdatingCurrentFollowsTheSystemZoneWhileCurrentKeepsItsOwn) {
+  const ScopedTimeZone tokyo("Asia/Tokyo");
+  const Calendar following = Calendar::autoupdatingCurrent();
+  const Calendar snapshot = Calendar::current();
+  EXPECT_EQ(following.components(kLateOnFirstOfMarch)->hour, 8);
+
+  const ScopedTimeZone losAngeles("America/Los_Angeles");
+  EXPECT_EQ(following.components(kLateOnFirstOfMarch)->hour, 15);
+  EXPECT_EQ(snapshot.components(kLateOnFirstOfMarch)->hour, 8);
+  EXPECT_EQ(following.timeZoneIdentifier(), "America/Los_Angeles");
+}
+
+TEST(InstantTest, ConvertsToAndFromTheSystemClock) {
+  const Instant instant = Instant::fromSecondsSinceReferenceDate(700000000.25);
+  EXPECT_DOUBLE_EQ(instant.unixSeconds(), 1678307200.25);
+  EXPECT_EQ(Instant::fromSystemClock(instant.toSystemClock()), instant);
+  EXPECT_EQ(Instant::fromSecondsSinceReferenceDate(1e300).toSystemClock(),
+            std::chrono::system_clock::time_point::max());
+}
+
+}  // namespace
+}  // namespace aldercore

@@ -1,0 +1,50 @@
+#include "Aldercore/foundations/DateKey.h"
+#include "Aldercore/foundations/tests/ScopedTimeZone.h"
+
+#include <gtest/gtest.h>
+
+namespace aldercore {
+namespace {
+
+TEST(DateKeyTest, UTCAndCalendarKeysNameDifferentDaysEastOfUTC) {
+  const Instant lateEvening = Instant::fromUnixSeconds(1709335800);  // 2024-03-01 23:30 UTC
+  EXPECT_EQ(DateKey::formatUTC(lateEvening), "2024-03-01");
+  EXPECT_EQ(DateKey::format(lateEvening, Calendar::fixedOffset(7200)), "2024-03-02");
+  EXPECT_EQ(DateKey::format(lateEvening, Calendar::utc()), "2024-03-01");
+}
+
+TEST(DateKeyTest, ParseUTCGivesMidnightAndFormatsBack) {
+  const auto midnight = DateKey::parseUTC("2024-02-05");
+  ASSERT_TRUE(midnight.has_value());
+  EXPECT_EQ(*midnight, Instant::fromUnixSeconds(1707091200));
+  EXPECT_EQ(DateKey::formatUTC(*midnight), "2024-02-05");
+  for (const char* text : {"2023-02-29", "2024-02-05T00:00", "yesterday", ""}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(DateKey::parseUTC(text).has_value());
+  }
+}
+
+TEST(DateKeyTest, StableLocalTimestampAcceptsOnlyCanonicalKeys) {
+  const Calendar tokyo = *Calendar::withTimeZone("Asia/Tokyo");
+  const char* rejected[] = {"2024-2-05",  "24-02-05",   "2024-02-05-", "2024/02/05", "2023-02-29",
+                            "2024-13-01", "2024-00-10", "+202-02-05",  "2024-+2-05", "2024-02-5 ",
+                            "",           "--"};
+  for (const char* text : rejected) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(DateKey::stableLocalTimestamp(text, tokyo).has_value());
+  }
+  const auto leapDay = DateKey::stableLocalTimestamp("2024-02-29", tokyo);
+  ASSERT_TRUE(leapDay.has_value());
+  EXPECT_EQ(tokyo.components(*leapDay), (DateComponents{2024, 2, 29, 12, 0, 0}));
+  EXPECT_EQ(*leapDay, Instant::fromUnixSeconds(1709175600));  // 03:00 UTC
+}
+
+TEST(DateKeyTest, LocalKeysUseTheDevicesZone) {
+  const testing::ScopedTimeZone kiritimati("Pacific/Kiritimati");  // UTC+14
+  const Instant lateEvening = Instant::fromUnixSeconds(1709335800);
+  EXPECT_EQ(DateKey::formatLocal(lateEvening), "2024-03-02");
+  EXPECT_EQ(DateKey::todayLocal(), DateKey::format(Instant::now(), Calendar::current()));
+}
+
+}  // namespace
+}  // namespace aldercore

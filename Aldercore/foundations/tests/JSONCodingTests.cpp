@@ -1,0 +1,175 @@
+#include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/JSONCoders.h"
+#include "Aldercore/foundations/JSONCoding.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace aldercore {
+namespace {
+
+// A small record with one field of each kind the layer handles.
+struct Probe {
+  std::int64_t count = 0;
+  double level = 0.0;
+  bool flag = false;
+  std::optional<std::string> note;
+  BipolarState state = BipolarState::unknown;
+
+  void encode(KeyedEncodingContainer& container) const {
+    container.encode("count", count);
+    container.encode("level", level);
+    container.encode("flag", flag);
+    container.encodeIfPresent("note", note);
+    container.encode("state", state);
+  }
+  static Probe decode(const KeyedDecodingContainer& container) {
+    Probe probe;
+    probe.count = container.decode<std::int64_t>("count");
+    probe.level = container.decode<double>("level");
+    probe.flag = container.decode<bool>("flag");
+    probe.note = container.decodeIfPresent<std::string>("note");
+    probe.state = container.decode<BipolarState>("state");
+    return probe;
+  }
+  bool operator==(const Probe&) const = default;
+};
+
+struct Batch {
+  std::vector<Probe> records;
+
+  void encode(KeyedEncodingContainer& container) const { container.encode("records", records); }
+  static Batch decode(const KeyedDecodingContainer& container) {
+    return {container.decode<std::vector<Probe>>("records")};
+  }
+};
+
+const JSONDecoder kDecoder;
+const JSONEncoder kEncoder;
+
+std::string probeWith(const std::string& field, const std::string& value) {
+  Json document = Json::parse(R"({"count": 1, "level": 0.5, "flag": true, "state": "Mania"})");
+  document[field] = Json::parse(value);
+  return document.dump();
+}
+
+TEST(JSONCodingTest, WritesFieldsInDeclaredOrderAndOmitsAbsentOptionals) {
+  const Probe probe{7, 0.25, true, std::nullopt, BipolarState::mixedEpisode};
+  EXPECT_EQ(kEncoder.encode(probe),
+            R"({"count":7,"level":0.25,"flag":true,"state":"Mixed Episode"})");
+  Probe withNote = probe;
+  withNote.note = "slept badly";
+  EXPECT_EQ(kDecoder.decode<Probe>(kEncoder.encode(withNote)), withNote);
+}
+
+TEST(JSONCodingTest, ReadsMissingOrNullOptionalsAsAbsentAndKeyOrderFreely) {
+  const auto decoded = kDecoder.decode<Probe>(
+      R"({"state": "Mania", "note": null, "flag": false, "level": 2, "count": 3})");
+  EXPECT_EQ(decoded, (Probe{3, 2.0, false, std::nullopt, BipolarState::mania}));
+}
+
+TEST(JSONCodingTest, TypesAreStrict) {
+  struct Row {
+    const char* name;
+    const char* field;
+    const char* value;
+    std::optional<DecodingError::Kind> failure;
+  };
+  using Kind = DecodingError::Kind;
+  const Row rows[] = {
+      {"an integral float is an integer", "count", "3.0", std::nullopt},
+      {"an exponent with an integral value is an integer", "count", "1e2", std::nullopt},
+      {"the largest 64-bit integer", "count", "9223372036854775807", std::nullopt},
+      {"the smallest 64-bit integer", "count", "-9223372036854775808", std::nullopt},
+      {"a fraction is not an integer", "count", "3.5", Kind::dataCorrupted},
+      {"one past the 64-bit range", "count", "9223372036854775808", Kind::dataCorrupted},
+      {"a float past the 64-bit range", "count", "1e19", Kind::dataCorrupted},
+      {"a boolean is not an integer", "count", "true", Kind::typeMismatch},
+      {"a string is not an integer", "count", "\"3\"", Kind::typeMismatch},
+      {"an integer is a double", "level", "3", std::nullopt},
+      {"a boolean is not a double", "level", "false", Kind::typeMismatch},
+      {"a string is not a double", "level", "\"0.5\"", Kind::typeMismatch},
+      {"a number is not a boolean", "flag", "1", Kind::typeMismatch},
+      {"a number is not a string", "note", "5", Kind::typeMismatch},
+      {"null for a required value", "level", "null", Kind::valueNotFound},
+      {"an unknown raw value", "state", "\"Manic\"", Kind::dataCorrupted},
+      {"a raw value in another letter case", "state", "\"mania\"", Kind::dataCorrupted},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text = probeWith(row.field, row.value);
+    if (!row.failure) {
+      EXPECT_NO_THROW(kDecoder.decode<Probe>(text));
+      continue;
+    }
+    try {
+      kDecoder.decode<Probe>(text);
+      ADD_FAILURE() << "decoded " << text;
+    } catch (const DecodingError& error) {
+      EXPECT_EQ(error.kind(), *row.failure);
+      EXPECT_EQ(error.codingPath(), row.field);
+    }
+  }
+}
+
+TEST(JSONCodingTest, FailuresNameThePathAndTheValue) {
+  const std::string text = R"({"records": [)" + probeWith("count", "1") + "," +
+                           probeWith("count", "1") + "," + probeWith("state", "\"Elated\"") + "]}";
+  try {
+    kDecoder.decode<Batch>(text);
+    FAIL() << "decoded an unknown state";
+  } catch (const DecodingError& error) {
+    EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(error.codingPath(), "records[2].state");
+    EXPECT_NE(std::string(error.what()).find("Elated"), std::string::npos) << error.what();
+  }
+
+  try {
+    kDecoder.decode<Batch>(R"({"records": [{"level": 1}]})");
+    FAIL() << "decoded a record without its keys";
+  } catch (const DecodingError& error) {
+    EXPECT_EQ(error.kind(), DecodingError::Kind::keyNotFound);
+    EXPECT_EQ(error.codingPath(), "records[0].count");
+  }
+}
+
+TEST(JSONCodingTest, TextThatIsNotJSONOrNotAnObjectFails) {
+  for (const char* text : {"", "{", "{\"count\": 1,}", "[1, 2]", "\"Mania\""}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(kDecoder.decode<Probe>(text), DecodingError);
+  }
+}
+
+TEST(JSONCodingTest, NumbersThatJSONCannotHoldFailToEncode) {
+  Probe probe;
+  probe.level = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_THROW(kEncoder.encode(probe), EncodingError);
+  probe.level = std::numeric_limits<double>::infinity();
+  EXPECT_THROW(kEncoder.encode(probe), EncodingError);
+}
+
+TEST(JSONCodingTest, InstantsRoundTripExactlyAsSecondsSinceTheReferenceDate) {
+  for (const double seconds : {0.0, 0.1, 700000000.123456789, -978307200.5, 1e-9}) {
+    SCOPED_TRACE(seconds);
+    const Instant instant = Instant::fromSecondsSinceReferenceDate(seconds);
+    const std::string text = kEncoder.encode(std::vector<Instant>{instant});
+    EXPECT_EQ(kDecoder.decode<std::vector<Instant>>(text).front(), instant);
+  }
+  EXPECT_THROW(kDecoder.decode<std::vector<Instant>>(R"(["2026-03-01T08:15:00Z"])"), DecodingError);
+}
+
+TEST(JSONCodingTest, TheSharedCodersWriteAndReadISO8601Dates) {
+  const Instant morning = Instant::fromUnixSeconds(1772352900.75);
+  EXPECT_EQ(JSONCoders::encoder().encode(std::vector<Instant>{morning}),
+            R"(["2026-03-01T08:15:00Z"])");
+  EXPECT_EQ(JSONCoders::decoder().decode<std::vector<Instant>>(R"(["2026-03-01T10:15:00+02:00"])"),
+            std::vector<Instant>{Instant::fromUnixSeconds(1772352900)});
+  for (const char* text : {R"(["2026-03-01T08:15:00.5Z"])", R"([794218500])", R"(["yesterday"])"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(JSONCoders::decoder().decode<std::vector<Instant>>(text), DecodingError);
+  }
+}
+
+}  // namespace
+}  // namespace aldercore
