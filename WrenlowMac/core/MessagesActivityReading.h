@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Aldercore/foundations/Instant.h"
+#include "WrenlowMac/core/Future.h"
+#include "WrenlowMac/core/MessagesAccessState.h"
+#include "WrenlowMac/core/MessagesScanSummary.h"
+
+namespace wrenlow {
+
+// What the coordinator needs from a Messages reader. Implementations hold no mutable
+// state and may be called from any thread.
+class MessagesActivityReading {
+public:
+  virtual ~MessagesActivityReading() = default;
+
+  // Whether the database can be read now: `ready`, `needsFullDiskAccess` or
+  // `unavailable`, never `checking`. Never fails.
+  virtual Future<MessagesAccessState> checkAccess() const = 0;
+
+  // The activity of the `days` days (1 to 365) before `now`. Fails with a std::system_error
+  // carrying a MessagesScanError.
+  virtual Future<MessagesScanSummary> scan(int days, aldercore::Instant now) const = 0;
+};
+
+}  // namespace wrenlow

@@ -1,0 +1,60 @@
+#include "WrenlowMac/core/MessagesScanError.h"
+
+#include <string>
+
+namespace wrenlow {
+namespace {
+
+class MessagesScanErrorCategory final : public std::error_category {
+public:
+  const char* name() const noexcept override { return "MessagesScanError"; }
+  std::string message(int value) const override {
+    return std::string(description(static_cast<MessagesScanError>(value)));
+  }
+};
+
+}  // namespace
+
+std::string_view description(MessagesScanError error) {
+  switch (error) {
+    case MessagesScanError::accessRequired:
+      return "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.";
+    case MessagesScanError::databaseUnavailable:
+      return "Messages history isn\u2019t available on this Mac.";
+    case MessagesScanError::unsupportedDatabase:
+      return "This version of the Messages database isn\u2019t supported yet.";
+    case MessagesScanError::queryFailed:
+      break;
+  }
+  return "Messages activity couldn\u2019t be summarized. No history was saved or sent.";
+}
+
+const std::error_category& messagesScanErrorCategory() {
+  static const MessagesScanErrorCategory category;
+  return category;
+}
+
+std::error_code make_error_code(MessagesScanError error) {
+  return {static_cast<int>(error), messagesScanErrorCategory()};
+}
+
+std::system_error makeScanFailure(MessagesScanError error) {
+  return std::system_error(make_error_code(error));
+}
+
+std::optional<MessagesScanError> scanErrorOf(const std::exception_ptr& error) {
+  if (!error) return std::nullopt;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::system_error& failure) {
+    if (failure.code().category() == messagesScanErrorCategory()) {
+      for (const MessagesScanError candidate : aldercore::allCases<MessagesScanError>()) {
+        if (static_cast<int>(candidate) == failure.code().value()) return candidate;
+      }
+    }
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace wrenlow

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Aldercore/foundations/RawValueEnum.h"
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace wrenlow {
+
+// Why a scan failed. A failed scan throws std::system_error whose code is in
+// messagesScanErrorCategory(); `description` gives the fixed text shown to the user.
+// The cases count from 1 because an error code of 0 means success.
+enum class MessagesScanError {
+  accessRequired = 1,
+  databaseUnavailable,
+  unsupportedDatabase,
+  queryFailed
+};
+
+// The user-facing text of each case (with the typographic apostrophe U+2019).
+std::string_view description(MessagesScanError error);
+
+const std::error_category& messagesScanErrorCategory();
+std::error_code make_error_code(MessagesScanError error);
+
+// The exception a scan fails with.
+std::system_error makeScanFailure(MessagesScanError error);
+
+// The case carried by `error`, or nothing when it is some other kind of failure.
+std::optional<MessagesScanError> scanErrorOf(const std::exception_ptr& error);
+
+}  // namespace wrenlow
+
+template <>
+struct std::is_error_code_enum<wrenlow::MessagesScanError> : std::true_type {};
+
+template <>
+struct aldercore::RawValues<wrenlow::MessagesScanError> {
+  static constexpr std::string_view typeName = "MessagesScanError";
+  static constexpr std::array cases = {
+      std::pair{wrenlow::MessagesScanError::accessRequired, std::string_view("accessRequired")},
+      std::pair{wrenlow::MessagesScanError::databaseUnavailable,
+                std::string_view("databaseUnavailable")},
+      std::pair{wrenlow::MessagesScanError::unsupportedDatabase,
+                std::string_view("unsupportedDatabase")},
+      std::pair{wrenlow::MessagesScanError::queryFailed, std::string_view("queryFailed")},
+  };
+};
