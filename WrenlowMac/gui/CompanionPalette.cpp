@@ -1,0 +1,99 @@
+#include "WrenlowMac/gui/CompanionPalette.h"
+
+#include <algorithm>
+
+namespace wrenlow {
+
+CompanionPalette CompanionPalette::light() {
+  CompanionPalette palette;
+  palette.isDark = false;
+  palette.windowBackground = QColor(0xF5, 0xF5, 0xF7);
+  palette.groupBackground = QColor(0xFF, 0xFF, 0xFF);
+  palette.groupBorder = QColor(0x00, 0x00, 0x00, 0x17);
+  palette.tileFill = QColor(0x78, 0x78, 0x80, 0x1A);
+  palette.separator = QColor(0x00, 0x00, 0x00, 0x1A);
+  palette.primaryText = QColor(0x1D, 0x1D, 0x1F);
+  palette.secondaryText = QColor(0x62, 0x62, 0x66);
+  palette.blue = QColor(0x00, 0x58, 0xB8);
+  palette.green = QColor(0x17, 0x6E, 0x30);
+  palette.orange = QColor(0x9E, 0x4F, 0x00);
+  palette.red = QColor(0xBA, 0x18, 0x18);
+  palette.pink = QColor(0xB7, 0x1A, 0x4A);
+  return palette;
+}
+
+CompanionPalette CompanionPalette::dark() {
+  CompanionPalette palette;
+  palette.isDark = true;
+  palette.windowBackground = QColor(0x1E, 0x1E, 0x20);
+  palette.groupBackground = QColor(0x2A, 0x2A, 0x2D);
+  palette.groupBorder = QColor(0xFF, 0xFF, 0xFF, 0x14);
+  palette.tileFill = QColor(0x78, 0x78, 0x80, 0x33);
+  palette.separator = QColor(0xFF, 0xFF, 0xFF, 0x1F);
+  palette.primaryText = QColor(0xF2, 0xF2, 0xF7);
+  palette.secondaryText = QColor(0xB2, 0xB2, 0xB8);
+  palette.blue = QColor(0x6C, 0xB2, 0xFF);
+  palette.green = QColor(0x3C, 0xD3, 0x5A);
+  palette.orange = QColor(0xFF, 0xA3, 0x2B);
+  palette.red = QColor(0xFF, 0x94, 0x8F);
+  palette.pink = QColor(0xFF, 0x8F, 0xA9);
+  return palette;
+}
+
+CompanionPalette CompanionPalette::matching(const QPalette& palette) {
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  return window.lightness() < 128 ? dark() : light();
+}
+
+QColor CompanionPalette::color(Tint tint) const {
+  switch (tint) {
+    case Tint::primary:
+      return primaryText;
+    case Tint::secondary:
+      return secondaryText;
+    case Tint::blue:
+      return blue;
+    case Tint::green:
+      return green;
+    case Tint::orange:
+      return orange;
+    case Tint::red:
+      return red;
+    case Tint::pink:
+      return pink;
+  }
+  return primaryText;
+}
+
+QPalette CompanionPalette::widgetPalette() const {
+  QPalette palette;
+  const QColor disabledText = withOpacity(primaryText, 0.35);
+  palette.setColor(QPalette::Window, windowBackground);
+  palette.setColor(QPalette::WindowText, primaryText);
+  palette.setColor(QPalette::Base, groupBackground);
+  palette.setColor(QPalette::AlternateBase, windowBackground);
+  palette.setColor(QPalette::Text, primaryText);
+  palette.setColor(QPalette::Button, groupBackground);
+  palette.setColor(QPalette::ButtonText, primaryText);
+  palette.setColor(QPalette::BrightText, isDark ? QColor(Qt::black) : QColor(Qt::white));
+  palette.setColor(QPalette::Highlight, blue);
+  palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
+  palette.setColor(QPalette::Link, blue);
+  palette.setColor(QPalette::ToolTipBase, groupBackground);
+  palette.setColor(QPalette::ToolTipText, primaryText);
+  palette.setColor(QPalette::PlaceholderText, secondaryText);
+  palette.setColor(QPalette::Mid, separator);
+  palette.setColor(QPalette::Light, isDark ? groupBackground.lighter(130) : QColor(Qt::white));
+  palette.setColor(QPalette::Dark, isDark ? QColor(0x10, 0x10, 0x12) : QColor(0xA0, 0xA0, 0xA6));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+  palette.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+  return palette;
+}
+
+QColor withOpacity(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
+  return color;
+}
+
+}  // namespace wrenlow

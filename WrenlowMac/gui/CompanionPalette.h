@@ -1,0 +1,41 @@
+#pragma once
+
+#include "WrenlowMac/gui/Tint.h"
+
+#include <QColor>
+#include <QPalette>
+
+namespace wrenlow {
+
+// The window's colours in a light and a dark variant. The accent colours are the
+// macOS system colours, darkened in the light variant and lightened in the dark
+// one where needed so text in them stays readable on the window background.
+struct CompanionPalette {
+  bool isDark = false;
+  QColor windowBackground;
+  QColor groupBackground;
+  QColor groupBorder;
+  QColor tileFill;
+  QColor separator;
+  QColor primaryText;
+  QColor secondaryText;
+  QColor blue;
+  QColor green;
+  QColor orange;
+  QColor red;
+  QColor pink;
+
+  static CompanionPalette light();
+  static CompanionPalette dark();
+  // The variant that fits `palette`: dark when its window colour is dark.
+  static CompanionPalette matching(const QPalette& palette);
+
+  QColor color(Tint tint) const;
+  // A whole widget palette in these colours, for the application or a window.
+  QPalette widgetPalette() const;
+};
+
+// `color` with its alpha multiplied by `opacity` (0 to 1).
+QColor withOpacity(QColor color, double opacity);
+
+}  // namespace wrenlow

@@ -1,0 +1,49 @@
+#include "WrenlowMac/gui/SymbolView.h"
+
+#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/SystemSymbols.h"
+
+#include <QPainter>
+
+namespace wrenlow {
+
+SymbolView::SymbolView(std::string symbol, Tint tint, int symbolSize, QWidget* parent)
+    : QWidget(parent),
+      m_symbol(std::move(symbol)),
+      m_tint(tint),
+      m_symbolSize(symbolSize),
+      m_frame(symbolSize, symbolSize) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // Decorative: the text beside a symbol says what it means.
+  setAccessibleName(QString());
+}
+
+void SymbolView::setSymbol(std::string symbol) {
+  if (m_symbol == symbol) return;
+  m_symbol = std::move(symbol);
+  update();
+}
+
+void SymbolView::setTint(Tint tint) {
+  if (m_tint == tint) return;
+  m_tint = tint;
+  update();
+}
+
+void SymbolView::setFrameSize(QSize frame) {
+  m_frame = frame;
+  updateGeometry();
+  update();
+}
+
+QSize SymbolView::sizeHint() const { return m_frame; }
+
+void SymbolView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QColor color = CompanionPalette::matching(palette()).color(m_tint);
+  const QImage drawn = SystemSymbols::image(m_symbol, color, m_symbolSize, devicePixelRatioF());
+  const QPoint origin((width() - m_symbolSize) / 2, (height() - m_symbolSize) / 2);
+  painter.drawImage(origin, drawn);
+}
+
+}  // namespace wrenlow

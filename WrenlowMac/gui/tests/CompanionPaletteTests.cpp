@@ -1,0 +1,94 @@
+#include "WrenlowMac/gui/CompanionPalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace wrenlow {
+namespace {
+
+// Relative luminance and contrast ratio as the web accessibility guidelines define them.
+double luminance(const QColor& color) {
+  auto channel = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+         0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top` (with its alpha) laid over the opaque `bottom`.
+QColor over(const QColor& top, const QColor& bottom) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
+                          static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
+                          static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+struct Variant {
+  std::string name;
+  CompanionPalette palette;
+};
+
+const Variant kVariants[] = {{"light", CompanionPalette::light()},
+                             {"dark", CompanionPalette::dark()}};
+
+TEST(CompanionPaletteTest, TintedTextStaysReadableOnEverySurfaceItAppearsOn) {
+  const Tint tints[] = {Tint::secondary, Tint::blue, Tint::green, Tint::orange, Tint::red};
+  for (const Variant& variant : kVariants) {
+    const CompanionPalette& p = variant.palette;
+    EXPECT_GE(contrast(p.primaryText, p.groupBackground), 7.0) << variant.name;
+    EXPECT_GE(contrast(p.primaryText, p.windowBackground), 7.0) << variant.name;
+    for (const Tint tint : tints) {
+      SCOPED_TRACE(variant.name + " tint " + std::to_string(static_cast<int>(tint)));
+      const QColor text = p.color(tint);
+      // Status badges: the tint at 0.14 over the group box.
+      EXPECT_GE(contrast(text, p.groupBackground), 4.5);
+      EXPECT_GE(contrast(text, over(withOpacity(text, 0.14), p.groupBackground)), 4.5);
+    }
+    // The disclaimer: secondary text straight on the window.
+    EXPECT_GE(contrast(p.secondaryText, p.windowBackground), 4.5) << variant.name;
+    // The local badge: blue at 0.14 over the card's blue at 0.06 over the window.
+    const QColor card = over(withOpacity(p.blue, 0.06), p.windowBackground);
+    EXPECT_GE(contrast(p.blue, over(withOpacity(p.blue, 0.14), card)), 4.5) << variant.name;
+    EXPECT_GE(contrast(p.secondaryText, card), 4.5) << variant.name;
+  }
+}
+
+TEST(CompanionPaletteTest, TheVariantFollowsTheWindowColourOfAPalette) {
+  struct Row {
+    std::string name;
+    QColor window;
+    bool dark;
+  };
+  const Row rows[] = {
+      {"a white window is light", QColor(0xFF, 0xFF, 0xFF), false},
+      {"the macOS light grey is light", QColor(0xEC, 0xEC, 0xEC), false},
+      {"a mid grey just above half is light", QColor(0x82, 0x82, 0x82), false},
+      {"a mid grey just below half is dark", QColor(0x7C, 0x7C, 0x7C), true},
+      {"the macOS dark grey is dark", QColor(0x1E, 0x1E, 0x1E), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QPalette palette;
+    palette.setColor(QPalette::Window, row.window);
+    EXPECT_EQ(CompanionPalette::matching(palette).isDark, row.dark);
+  }
+  EXPECT_FALSE(CompanionPalette::matching(CompanionPalette::light().widgetPalette()).isDark);
+  EXPECT_TRUE(CompanionPalette::matching(CompanionPalette::dark().widgetPalette()).isDark);
+}
+
+TEST(CompanionPaletteTest, WithOpacityScalesTheAlphaAndKeepsTheColour) {
+  const QColor faded = withOpacity(QColor(10, 20, 30, 200), 0.5);
+  EXPECT_EQ(faded.rgb(), QColor(10, 20, 30).rgb());
+  EXPECT_NEAR(faded.alphaF(), 100.0 / 255.0, 0.01);
+  EXPECT_EQ(withOpacity(QColor(Qt::red), 2.0).alpha(), 255);
+}
+
+}  // namespace
+}  // namespace wrenlow
