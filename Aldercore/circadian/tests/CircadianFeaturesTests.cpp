@@ -41,7 +41,9 @@ TEST(CircadianFeaturesTest, PhaseDeviationIsSignedAndWrapsAcrossMidnight) {
     SCOPED_TRACE(row.name);
     const auto deviation = CircadianFeatures::phaseDeviationHoursForMidSleep(row.today, row.window);
     ASSERT_EQ(deviation.has_value(), row.expectedHours.has_value());
-    if (row.expectedHours) EXPECT_NEAR(*deviation, *row.expectedHours, 1e-9);
+    if (row.expectedHours) {
+      EXPECT_NEAR(*deviation, *row.expectedHours, 1e-9);
+    }
   }
 }
 
@@ -210,7 +212,9 @@ TEST(CircadianFeaturesTest, StepVariabilityIsSpreadOverMean) {
     SCOPED_TRACE(row.name);
     const auto cv = CircadianFeatures::stepVariabilityCVForDailyTotals(row.totals);
     ASSERT_EQ(cv.has_value(), row.expected.has_value());
-    if (row.expected) EXPECT_NEAR(*cv, *row.expected, 1e-12);
+    if (row.expected) {
+      EXPECT_NEAR(*cv, *row.expected, 1e-12);
+    }
   }
 }
 
@@ -234,7 +238,9 @@ TEST(CircadianFeaturesTest, RestingHeartRateDeviationUsesTheBaselineMean) {
     const auto deviation =
         CircadianFeatures::restingHRDeviationBpmForToday(row.today, row.baseline);
     ASSERT_EQ(deviation.has_value(), row.expected.has_value());
-    if (row.expected) EXPECT_DOUBLE_EQ(*deviation, *row.expected);
+    if (row.expected) {
+      EXPECT_DOUBLE_EQ(*deviation, *row.expected);
+    }
   }
 }
 

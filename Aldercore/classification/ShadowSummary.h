@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace aldercore {
+
+// How often the circadian classifier and the naive "same as the previous label"
+// forecast agreed with the user's labels, over the scored days (all 0 when none).
+struct ShadowSummary {
+  std::int64_t scoredDays = 0;
+  double circadianAccuracy = 0.0;
+  double baselineAccuracy = 0.0;
+
+  // How much better than the naive forecast the circadian classifier did.
+  double lift() const { return circadianAccuracy - baselineAccuracy; }
+
+  bool operator==(const ShadowSummary&) const = default;
+};
+
+}  // namespace aldercore

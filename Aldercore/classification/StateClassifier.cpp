@@ -1,0 +1,165 @@
+#include "Aldercore/classification/StateClassifier.h"
+
+#include <utility>
+
+namespace aldercore::StateClassifier {
+namespace {
+
+struct RuleResult {
+  BipolarState state;
+  double confidence;
+  std::vector<std::string> reasons;
+};
+
+// The first matching rule decides. Every comparison is strict and a NaN or absent
+// value fails it, so such a day falls through to the later rules.
+RuleResult applyRules(const DailyMetrics& day, const Baseline& baseline) {
+  const double divisor = baseline.avgPosts == 0.0 ? 1.0 : baseline.avgPosts;
+  const double postsRatio = static_cast<double>(day.posts) / divisor;
+  const double sleep = day.sleep_hours;
+  const double sentiment = day.sentiment;
+  const bool severeSleepDeficit = 0.0 < sleep && sleep < 4.0;
+
+  if (day.sentiment_stdev && severeSleepDeficit && postsRatio > 1.5 && *day.sentiment_stdev > 0.4) {
+    return {BipolarState::mixedEpisode,
+            0.85,
+            {"Severe sleep deficit (<4h)", "High activity", "High sentiment volatility"}};
+  }
+  if (severeSleepDeficit && (postsRatio > 1.5 || sentiment > 0.4)) {
+    return {BipolarState::mania, 0.9, {"Severe sleep deficit (<4h)", "High activity/sentiment"}};
+  }
+  if (0.0 < sleep && sleep < 6.0 && (postsRatio > 1.2 || sentiment > 0.2)) {
+    return {BipolarState::hypomania, 0.7, {"Moderate sleep deficit (<6h)", "Elevated activity"}};
+  }
+  if ((sleep > 10.0 || postsRatio < 0.1) && sentiment < -0.5) {
+    return {BipolarState::severeDepression,
+            0.85,
+            {"Very low sentiment (<-0.5)", "Hypersomnia or near-zero activity"}};
+  }
+  if ((postsRatio < 0.3 || sleep > 10.0) && sentiment < -0.3) {
+    return {
+        BipolarState::moderateDepression, 0.75, {"Low sentiment", "Depressed activity or sleep"}};
+  }
+  if (sleep > 8.0 && (sentiment < -0.1 || postsRatio < 0.6)) {
+    return {BipolarState::dysthymia, 0.6, {"Lowered activity/sentiment"}};
+  }
+  return {BipolarState::euthymia, 0.5, {}};
+}
+
+StateClassification algorithmic(const std::string& date, BipolarState state, double confidence,
+                                std::vector<std::string> reasons) {
+  StateClassification result;
+  result.date = date;
+  result.predictedState = state;
+  result.confidence = confidence;
+  result.reasons = std::move(reasons);
+  result.source = ClassificationSource::algorithmic;
+  return result;
+}
+
+// The self-report wins over the rules; `isValidated` tells whether the rules, when
+// they could decide, reached the same state.
+StateClassification selfReportResult(const std::string& date, const SelfReportData& report,
+                                     std::optional<BipolarState> ruleState) {
+  StateClassification result;
+  result.date = date;
+  result.predictedState = report.state;
+  result.isValidated = ruleState.has_value() && *ruleState == report.state;
+  switch (report.source) {
+    case SelfReportSource::manual:
+      result.source = ClassificationSource::manual;
+      result.confidence = static_cast<double>(report.confidence) / 100.0;
+      result.reasons = {report.notes ? "Self-reported: " + *report.notes : "Self-reported by user"};
+      result.selfReportConfidence = report.confidence;
+      result.selfReportNotes = report.notes;
+      break;
+    case SelfReportSource::keyword:
+      result.source = ClassificationSource::keyword;
+      result.confidence = 0.7;
+      result.reasons = {report.keyword ? "Keyword detected: \"" + *report.keyword + "\""
+                                       : "Keyword detected in messages"};
+      break;
+  }
+  return result;
+}
+
+bool heldBackOnMissingHrv(BipolarState state) {
+  return state == BipolarState::mixedEpisode || state == BipolarState::mania ||
+         state == BipolarState::hypomania;
+}
+
+bool isElevated(BipolarState state) {
+  return state == BipolarState::psychosis || state == BipolarState::mixedEpisode ||
+         state == BipolarState::mania || state == BipolarState::hypomania;
+}
+
+bool isDepressive(BipolarState state) {
+  return state == BipolarState::dysthymia || state == BipolarState::moderateDepression ||
+         state == BipolarState::severeDepression;
+}
+
+bool isIsolatedSwing(BipolarState before, BipolarState day, BipolarState after) {
+  return (isElevated(day) && isDepressive(before) && isDepressive(after)) ||
+         (isDepressive(day) && isElevated(before) && isElevated(after));
+}
+
+}  // namespace
+
+StateClassification classify(const DailyMetrics& day, const Baseline& baseline,
+                             const std::optional<SelfReportData>& selfReported) {
+  if (day.sleep_hours == 0.0 && day.posts == 0) {
+    if (selfReported) return selfReportResult(day.date, *selfReported, std::nullopt);
+    return algorithmic(day.date, BipolarState::unknown, 0.0, {"Insufficient data"});
+  }
+
+  RuleResult rule = applyRules(day, baseline);
+  if (selfReported) return selfReportResult(day.date, *selfReported, rule.state);
+
+  // Only a source that should have delivered HRV and did not holds a day back;
+  // a day without any HRV source is judged on the rules alone.
+  if (day.avg_hrv.kind() == HrvInput::Kind::missing && heldBackOnMissingHrv(rule.state)) {
+    std::vector<std::string> reasons;
+    reasons.reserve(rule.reasons.size() + 1);
+    reasons.push_back("HRV missing near " + std::string(rawValue(rule.state)) +
+                      " boundary; held back");
+    for (auto& reason : rule.reasons) reasons.push_back(std::move(reason));
+    return algorithmic(day.date, BipolarState::unknown, 0.0, std::move(reasons));
+  }
+  return algorithmic(day.date, rule.state, rule.confidence, std::move(rule.reasons));
+}
+
+std::vector<StateClassification> classifySeries(
+    std::span<const DailyMetrics> days, const Baseline& baseline,
+    const std::map<std::string, SelfReportData>& selfReportsByDate) {
+  std::vector<StateClassification> unsmoothed;
+  unsmoothed.reserve(days.size());
+  for (const DailyMetrics& day : days) {
+    const auto report = selfReportsByDate.find(day.date);
+    unsmoothed.push_back(classify(day, baseline,
+                                  report == selfReportsByDate.end()
+                                      ? std::nullopt
+                                      : std::optional<SelfReportData>(report->second)));
+  }
+  if (unsmoothed.size() < 3) return unsmoothed;
+
+  // Decisions read only `unsmoothed`, so smoothing one day never sways the next.
+  std::vector<StateClassification> smoothed = unsmoothed;
+  for (std::size_t i = 1; i + 1 < unsmoothed.size(); ++i) {
+    const StateClassification& day = unsmoothed[i];
+    if (day.source != ClassificationSource::algorithmic) continue;
+    if (!isIsolatedSwing(unsmoothed[i - 1].predictedState, day.predictedState,
+                         unsmoothed[i + 1].predictedState)) {
+      continue;
+    }
+    StateClassification& result = smoothed[i];
+    result.predictedState = BipolarState::euthymia;
+    result.confidence = 0.5;
+    result.reasons.clear();
+    result.reasons.push_back("Smoothed: " + std::string(rawValue(day.predictedState)) +
+                             " not corroborated by neighbors");
+    result.reasons.insert(result.reasons.end(), day.reasons.begin(), day.reasons.end());
+  }
+  return smoothed;
+}
+
+}  // namespace aldercore::StateClassifier

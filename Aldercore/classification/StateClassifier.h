@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Aldercore/foundations/Baseline.h"
+#include "Aldercore/foundations/DailyMetrics.h"
+#include "Aldercore/foundations/SelfReportData.h"
+#include "Aldercore/foundations/StateClassification.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace aldercore::StateClassifier {
+
+// The daily classifier: a fixed rule cascade over sleep hours, posts against the
+// usual level (`baseline.avgPosts`) and sentiment. A self-report for the day
+// replaces the rule result; a day whose HRV is missing is held back from the
+// elevated states as `unknown`; a day without sleep and posts is `unknown` with
+// "Insufficient data". Pure functions, safe on any thread; they never fail.
+
+StateClassification classify(const DailyMetrics& day, const Baseline& baseline,
+                             const std::optional<SelfReportData>& selfReported = std::nullopt);
+
+// One classification per day, in input order, each with the self-report filed
+// under its day key. An algorithmic day of one polarity between two days of the
+// opposite polarity becomes euthymia; each day is judged against its neighbours'
+// unsmoothed results, and the first and last days are never changed.
+std::vector<StateClassification> classifySeries(
+    std::span<const DailyMetrics> days, const Baseline& baseline,
+    const std::map<std::string, SelfReportData>& selfReportsByDate = {});
+
+}  // namespace aldercore::StateClassifier
