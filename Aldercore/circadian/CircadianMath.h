@@ -9,7 +9,8 @@ namespace aldercore::CircadianMath {
 // that 23:50 and 00:10 are twenty minutes apart. Values outside [0, 1440) wrap.
 // Pure functions, safe on any thread.
 
-// The circular mean in [0, 1440); absent for an empty list. When the sines and
+// The circular mean in [0, 1440]; absent for an empty list. A mean just before
+// midnight may round to 1440, which names midnight like 0. When the sines and
 // cosines cancel exactly the mean is midnight (0).
 std::optional<double> circularMeanMinutes(std::span<const double> minutes);
 
