@@ -1,0 +1,498 @@
+#include "Aldercore/foundations/Calendar.h"
+#include "Aldercore/foundations/ISO8601.h"
+#include "WrenlowMac/core/MessagesDatabaseReader.h"
+#include "WrenlowMac/core/MessagesScanError.h"
+#include "WrenlowMac/core/tests/TestDatabase.h"
+#include "WrenlowMac/core/testsupport/CorePrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace wrenlow {
+namespace {
+
+using aldercore::Calendar;
+using aldercore::Instant;
+using testsupport::MessageRow;
+using testsupport::TemporaryFolder;
+
+Instant at(const std::string& text) {
+  const auto instant = aldercore::ISO8601::parseInstant(text);
+  EXPECT_TRUE(instant) << text;
+  return instant.value_or(Instant{});
+}
+
+// The raw `date` column of a message at `text`, in whole seconds or in nanoseconds.
+std::int64_t seconds(const std::string& text) {
+  return static_cast<std::int64_t>(at(text).secondsSinceReferenceDate);
+}
+std::int64_t nanoseconds(const std::string& text) { return seconds(text) * 1000000000; }
+
+Calendar zone(const char* identifier) {
+  auto calendar = Calendar::withTimeZone(identifier);
+  EXPECT_TRUE(calendar) << identifier;
+  return calendar.value_or(Calendar::utc());
+}
+
+using ScanOutcome = std::variant<MessagesScanSummary, MessagesScanError>;
+
+ScanOutcome scanOutcome(const MessagesDatabaseReader& reader, int days, Instant now) {
+  try {
+    return reader.scan(days, now).get();
+  } catch (...) {
+    const auto error = scanErrorOf(std::current_exception());
+    EXPECT_TRUE(error) << "a scan failed with something other than a MessagesScanError";
+    return error.value_or(MessagesScanError::queryFailed);
+  }
+}
+
+MessagesAccessState probe(const MessagesDatabaseReader& reader) {
+  const auto answer = reader.checkAccess();
+  EXPECT_TRUE(answer.isReady()) << "the probe runs on the calling thread";
+  return answer.get();
+}
+
+MessagesDatabaseReader readerAt(const std::filesystem::path& path, Calendar calendar) {
+  return MessagesDatabaseReader(path, MessagesDatabaseEnvironment::system(), std::move(calendar));
+}
+
+struct RowsCase {
+  std::string name;
+  Calendar calendar;
+  std::vector<MessageRow> rows;
+  int days;
+  Instant now;
+  std::vector<MessageDayAggregate> expected;
+};
+
+TEST(MessagesDatabaseReader, TurnsEveryMessageRowIntoOneSample) {
+  const std::vector<RowsCase> cases = {
+      // At UTC+03:33:20, 2023-03-08 20:26:40 UTC is local midnight, so one second either
+      // way moves a message to the other day.
+      {"a raw date of 700000000 is the same instant in seconds and in nanoseconds",
+       Calendar::fixedOffset(12800),
+       {{1, 700000000, true, "a", {1}},
+        {2, 700000000000000000, false, "bb", {2}},
+        {3, 699999999, true, std::nullopt, {1}},
+        {4, 699999999000000000, false, std::nullopt, {2}}},
+       30,
+       at("2023-03-10T00:00:00Z"),
+       {{"2023-03-08", 1, 1, 2, 0, std::nullopt}, {"2023-03-09", 1, 1, 2, 2, 1.5}}},
+      {"only raw dates above 1000000000000 in absolute value are nanoseconds",
+       Calendar::utc(),
+       {{1, 1000000000001, false, "x", {1}},
+        {2, 1000000000000, false, "x", {1}},
+        {3, -1000000000001, false, "x", {1}},
+        {4, -1000000000000, false, "x", {1}}},
+       365,
+       at("2001-03-01T00:00:00Z"),
+       {{"2000-12-31", 0, 1, 1, 0, 1.0},
+        {"2001-01-01", 0, 1, 1, 1, 1.0},
+        {"33689-09-27", 0, 1, 1, 1, 1.0}}},
+      {"raw dates of plus and minus 9e18 are nanoseconds, and the future is not cut off",
+       Calendar::utc(),
+       {{1, 9000000000000000000, false, std::nullopt, {1}},
+        {2, -9000000000000000000, false, std::nullopt, {1}},
+        {3, 700000000, true, std::nullopt, {1}}},
+       30,
+       at("2023-03-10T00:00:00Z"),
+       {{"2023-03-08", 1, 0, 1, 0, std::nullopt}, {"2286-03-14", 0, 1, 1, 0, std::nullopt}}},
+      {"a message takes its smallest conversation, or its negated row number in none",
+       Calendar::utc(),
+       {{10, seconds("2024-05-01T10:00:00Z"), false, "x", {9, 4}},
+        {11, seconds("2024-05-01T10:01:00Z"), false, "x", {4}},
+        {57, seconds("2024-05-01T10:02:00Z"), false, "x", {}},
+        {58, seconds("2024-05-01T10:03:00Z"), true, "x", {57}}},
+       7,
+       at("2024-05-03T00:00:00Z"),
+       {{"2024-05-01", 1, 3, 3, 0, 1.0}}},
+      {"text lengths count characters, and NULL or empty texts are left out of the average",
+       Calendar::utc(),
+       {{1, seconds("2024-05-01T10:00:00Z"), false, std::nullopt, {1}},
+        {2, seconds("2024-05-01T10:01:00Z"), false, "", {1}},
+        {3, seconds("2024-05-01T10:02:00Z"), true, "\u65e5\u672c\u8a9e", {1}},
+        {4, seconds("2024-05-01T10:03:00Z"), true, "\U0001F600ab", {1}}},
+       7,
+       at("2024-05-03T00:00:00Z"),
+       {{"2024-05-01", 2, 2, 1, 0, 3.0}}},
+      // Berlin moved to summer time on 30 March 2025, so the window's start keeps its
+      // clock time, 10:00, which is 09:00 UTC on 1 March rather than 08:00.
+      {"the window starts the given calendar days back at the same clock time",
+       zone("Europe/Berlin"),
+       {{1, seconds("2025-03-01T08:30:00Z"), false, std::nullopt, {1}},
+        {2, seconds("2025-03-01T08:59:59Z"), false, std::nullopt, {1}},
+        {3, nanoseconds("2025-03-01T08:59:59Z"), false, std::nullopt, {1}},
+        {4, seconds("2025-03-01T09:00:00Z"), false, std::nullopt, {1}},
+        {5, nanoseconds("2025-03-01T09:00:00Z"), false, std::nullopt, {1}},
+        {6, seconds("2025-04-02T12:00:00Z"), true, std::nullopt, {1}}},
+       30,
+       at("2025-03-31T10:00:00+02:00"),
+       {{"2025-03-01", 0, 2, 1, 0, std::nullopt}, {"2025-04-02", 1, 0, 1, 0, std::nullopt}}},
+      {"a one-day window reaches back exactly one day",
+       Calendar::utc(),
+       {{1, seconds("2025-03-30T10:00:00Z"), false, std::nullopt, {1}},
+        {2, seconds("2025-03-30T09:59:59Z"), false, std::nullopt, {1}}},
+       1,
+       at("2025-03-31T10:00:00Z"),
+       {{"2025-03-30", 0, 1, 1, 0, std::nullopt}}},
+      {"a 365-day window reaches back a year across a daylight-saving change",
+       zone("Europe/Berlin"),
+       {{1, seconds("2024-03-31T10:00:00+02:00"), false, std::nullopt, {1}},
+        {2, seconds("2024-03-31T09:59:59+02:00"), false, std::nullopt, {1}}},
+       365,
+       at("2025-03-31T10:00:00+02:00"),
+       {{"2024-03-31", 0, 1, 1, 0, std::nullopt}}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    TemporaryFolder folder;
+    testsupport::writeMessagesDatabase(folder / "chat.db", row.rows);
+    const auto outcome = scanOutcome(readerAt(folder / "chat.db", row.calendar), row.days, row.now);
+    ASSERT_TRUE(std::holds_alternative<MessagesScanSummary>(outcome));
+    const auto& summary = std::get<MessagesScanSummary>(outcome);
+    EXPECT_EQ(summary.requestedDays, row.days);
+    EXPECT_EQ(summary.scannedAt, row.now);
+    EXPECT_EQ(summary.daily, row.expected);
+  }
+}
+
+TEST(MessagesDatabaseReader, ComputesTheWindowsLowerBoundInCalendarDays) {
+  const auto berlin = readerAt("/nonexistent/chat.db", zone("Europe/Berlin"));
+  EXPECT_EQ(berlin.lowerBound(30, at("2025-03-31T10:00:00+02:00")),
+            at("2025-03-01T10:00:00+01:00"));
+  // Past the calendar's range, whole days of 86400 seconds are taken instead.
+  const Instant farFuture = Instant::fromSecondsSinceReferenceDate(1e15);
+  EXPECT_EQ(berlin.lowerBound(2, farFuture), Instant::fromSecondsSinceReferenceDate(1e15 - 172800));
+}
+
+TEST(MessagesDatabaseReader, RefusesWindowsOutsideOneTo365DaysOnAReadableDatabase) {
+  TemporaryFolder folder;
+  testsupport::writeMessagesDatabase(folder / "chat.db",
+                                     {{1, seconds("2025-03-31T09:00:00Z"), false, "x", {1}}});
+  const auto reader = readerAt(folder / "chat.db", Calendar::utc());
+  for (const int days : {0, 366, -1, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(days);
+    const auto scan = reader.scan(days, at("2025-03-31T10:00:00Z"));
+    EXPECT_TRUE(scan.isReady()) << "refused before any background work";
+    EXPECT_EQ(scanOutcome(reader, days, at("2025-03-31T10:00:00Z")),
+              ScanOutcome(MessagesScanError::queryFailed));
+  }
+}
+
+// Writes `bytes` as the whole file.
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct BadInputCase {
+  std::string name;
+  std::function<void(const std::filesystem::path&)> make;
+  MessagesAccessState probe;
+  MessagesScanError scan;
+};
+
+TEST(MessagesDatabaseReader, ReportsBadDatabasesClearlyAndLeavesNoConnectionOpen) {
+  const std::vector<BadInputCase> cases = {
+      {"no file at the path", [](const auto&) {}, MessagesAccessState::needsFullDiskAccess,
+       MessagesScanError::accessRequired},
+      {"a folder at the path", [](const auto& path) { std::filesystem::create_directory(path); },
+       MessagesAccessState::unavailable, MessagesScanError::databaseUnavailable},
+      {"a file of random bytes",
+       [](const auto& path) {
+         std::string bytes(8192, '\0');
+         std::uint32_t state = 12345;
+         for (char& byte : bytes) {
+           state = state * 1664525u + 1013904223u;
+           byte = static_cast<char>(state >> 24);
+         }
+         writeBytes(path, bytes);
+       },
+       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase},
+      {"an empty file", [](const auto& path) { writeBytes(path, ""); }, MessagesAccessState::ready,
+       MessagesScanError::unsupportedDatabase},
+      // SQLite notices the missing pages while it reads the schema, so preparing the
+      // query fails.
+      {"a database cut short",
+       [](const auto& path) {
+         std::vector<MessageRow> rows;
+         for (std::int64_t id = 1; id <= 5000; ++id) {
+           rows.push_back({id, 700000000 + id, id % 2 == 0, std::string(40, 'x'), {id % 9}});
+         }
+         testsupport::writeMessagesDatabase(path, rows);
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+       },
+       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase},
+      {"a database without chat_message_join",
+       [](const auto& path) {
+         testsupport::writeMessagesDatabase(path, {{1, 700000000, false, "x", {}}},
+                                            {.withChatMessageJoin = false});
+       },
+       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase},
+      // SQLite's ABS() refuses the smallest 64-bit integer, so the query itself fails.
+      {"a raw date of the smallest 64-bit integer",
+       [](const auto& path) {
+         testsupport::writeMessagesDatabase(
+             path, {{1, std::numeric_limits<std::int64_t>::min(), false, "x", {1}}});
+       },
+       MessagesAccessState::ready, MessagesScanError::queryFailed},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    TemporaryFolder folder;
+    const auto path = folder / "chat.db";
+    row.make(path);
+    const auto reader = readerAt(path, Calendar::utc());
+    EXPECT_EQ(probe(reader), row.probe);
+    EXPECT_EQ(scanOutcome(reader, 30, at("2023-03-10T00:00:00Z")), ScanOutcome(row.scan));
+    if (std::filesystem::exists(path)) {
+      EXPECT_EQ(testsupport::openDescriptorsTo(path), 0);
+    }
+  }
+}
+
+struct OpenFailureCase {
+  std::string name;
+  int result;
+  bool leavesHandle;
+  MessagesAccessState probe;
+  MessagesScanError scan;
+};
+
+TEST(MessagesDatabaseReader, MapsEveryOpenResultAndClosesAnyHandleItGot) {
+  const std::vector<OpenFailureCase> cases = {
+      {"a denied open with a handle", SQLITE_CANTOPEN, true,
+       MessagesAccessState::needsFullDiskAccess, MessagesScanError::accessRequired},
+      {"a denied open without a handle", SQLITE_CANTOPEN, false,
+       MessagesAccessState::needsFullDiskAccess, MessagesScanError::accessRequired},
+      {"an open refused by authorization", SQLITE_AUTH, true,
+       MessagesAccessState::needsFullDiskAccess, MessagesScanError::accessRequired},
+      {"an open failing for want of permission bits", SQLITE_PERM, true,
+       MessagesAccessState::unavailable, MessagesScanError::databaseUnavailable},
+      {"an open failing for want of memory", SQLITE_NOMEM, false, MessagesAccessState::unavailable,
+       MessagesScanError::databaseUnavailable},
+      {"a successful open without a handle", SQLITE_OK, false, MessagesAccessState::unavailable,
+       MessagesScanError::databaseUnavailable},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    TemporaryFolder folder;
+    const auto path = folder / "chat.db";
+    testsupport::writeMessagesDatabase(path, {{1, 700000000, false, "x", {1}}});
+
+    MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+    int flagsSeen = 0;
+    environment.open = [&](const std::filesystem::path& target, int flags, sqlite3** handle) {
+      flagsSeen = flags;
+      // The real file is opened so that a handle left unclosed shows up as an open
+      // descriptor.
+      if (row.leavesHandle) sqlite3_open_v2(target.c_str(), handle, flags, nullptr);
+      return row.result;
+    };
+    const MessagesDatabaseReader reader(path, environment, Calendar::utc());
+    EXPECT_EQ(probe(reader), row.probe);
+    EXPECT_EQ(flagsSeen, 0x10001);
+    EXPECT_EQ(scanOutcome(reader, 30, at("2023-03-10T00:00:00Z")), ScanOutcome(row.scan));
+    EXPECT_EQ(flagsSeen, 0x10001);
+    EXPECT_EQ(testsupport::openDescriptorsTo(path), 0);
+  }
+}
+
+TEST(MessagesDatabaseReader, ProbesAndScansOnlyWhenAFileExists) {
+  TemporaryFolder folder;
+  testsupport::writeMessagesDatabase(folder / "chat.db", {{1, 700000000, false, "x", {1}}});
+  MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+  environment.fileExists = [](const std::filesystem::path&) { return false; };
+  int opens = 0;
+  environment.open = [&](const std::filesystem::path&, int, sqlite3**) {
+    ++opens;
+    return SQLITE_OK;
+  };
+  const MessagesDatabaseReader reader(folder / "chat.db", environment, Calendar::utc());
+  EXPECT_EQ(probe(reader), MessagesAccessState::needsFullDiskAccess);
+  EXPECT_EQ(scanOutcome(reader, 30, at("2023-03-10T00:00:00Z")),
+            ScanOutcome(MessagesScanError::accessRequired));
+  EXPECT_EQ(opens, 0) << "SQLite is not called when no file exists";
+}
+
+TEST(MessagesDatabaseReader, FindsTheDatabaseInTheHomeFolderByDefault) {
+  EXPECT_EQ(MessagesDatabaseReader().databaseURL(), MessagesDatabaseReader::defaultDatabaseURL());
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(MessagesDatabaseReader::defaultDatabaseURL(),
+            std::filesystem::path(home) / "Library" / "Messages" / "chat.db");
+}
+
+// Registers itself as SQLite's default file system for its lifetime and records the
+// flags of every file SQLite opens through it, then hands the open to the real one.
+class RecordingFileSystem {
+public:
+  RecordingFileSystem() {
+    s_recorder = this;
+    m_real = sqlite3_vfs_find(nullptr);
+    m_vfs = *m_real;
+    m_vfs.zName = "wrenlow-recording";
+    m_vfs.pNext = nullptr;
+    m_vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
+                     int* outFlags) {
+      {
+        std::lock_guard lock(s_recorder->m_mutex);
+        s_recorder->m_opens.push_back({name ? name : "", flags});
+      }
+      return s_recorder->m_real->xOpen(s_recorder->m_real, name, file, flags, outFlags);
+    };
+    sqlite3_vfs_register(&m_vfs, 1);
+  }
+  ~RecordingFileSystem() {
+    sqlite3_vfs_unregister(&m_vfs);
+    sqlite3_vfs_register(m_real, 1);
+    s_recorder = nullptr;
+  }
+
+  struct Open {
+    std::string name;
+    int flags;
+  };
+  std::vector<Open> opens() const {
+    std::lock_guard lock(m_mutex);
+    return m_opens;
+  }
+
+private:
+  static inline RecordingFileSystem* s_recorder = nullptr;
+  sqlite3_vfs* m_real = nullptr;
+  sqlite3_vfs m_vfs{};
+  mutable std::mutex m_mutex;
+  std::vector<Open> m_opens;
+};
+
+std::vector<MessageRow> manyRows(std::int64_t count, std::int64_t firstID = 1) {
+  std::vector<MessageRow> rows;
+  rows.reserve(static_cast<std::size_t>(count));
+  const std::int64_t start = nanoseconds("2025-01-01T00:00:00Z");
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::int64_t id = firstID + i;
+    // Dates out of row order, so the query's sort has real work to do.
+    const std::int64_t minute = (id * 7919) % (80 * 24 * 60);
+    rows.push_back({id,
+                    start + minute * 60 * 1000000000LL,
+                    id % 3 == 0,
+                    std::string(id % 23, 'm'),
+                    {id % 11}});
+  }
+  return rows;
+}
+
+std::int64_t totalMessages(const MessagesScanSummary& summary) {
+  std::int64_t total = 0;
+  for (const auto& day : summary.daily) total += day.sentCount + day.receivedCount;
+  return total;
+}
+
+TEST(MessagesDatabaseReader, ScanWritesNothingAndOpensNoTemporaryFile) {
+  TemporaryFolder folder;
+  const auto path = folder / "chat.db";
+  // Enough rows that the query's sort outgrows SQLite's page cache, where it would spill
+  // to temporary files unless they are kept in memory.
+  constexpr std::int64_t kRows = 150000;
+  testsupport::writeMessagesDatabase(path, manyRows(kRows));
+  const std::string before = testsupport::readFile(path);
+  const auto filesBefore = testsupport::listFolder(folder.path());
+
+  const auto reader = readerAt(path, Calendar::utc());
+  std::vector<RecordingFileSystem::Open> opens;
+  {
+    RecordingFileSystem recorder;
+    const auto outcome = scanOutcome(reader, 365, at("2025-03-31T10:00:00Z"));
+    ASSERT_TRUE(std::holds_alternative<MessagesScanSummary>(outcome));
+    EXPECT_EQ(totalMessages(std::get<MessagesScanSummary>(outcome)), kRows);
+    opens = recorder.opens();
+  }
+
+  ASSERT_FALSE(opens.empty()) << "the scan did not go through the recording file system";
+  constexpr int kTemporary = SQLITE_OPEN_DELETEONCLOSE | SQLITE_OPEN_TEMP_DB |
+                             SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB |
+                             SQLITE_OPEN_SUBJOURNAL;
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.name);
+    EXPECT_EQ(open.flags & kTemporary, 0) << "a temporary file was opened";
+    EXPECT_NE(open.flags & SQLITE_OPEN_READONLY, 0) << "a file was opened for writing";
+    EXPECT_EQ(open.flags & SQLITE_OPEN_CREATE, 0) << "a file could have been created";
+  }
+  EXPECT_TRUE(testsupport::readFile(path) == before) << "the database file changed";
+  EXPECT_EQ(testsupport::listFolder(folder.path()), filesBefore);
+}
+
+TEST(MessagesDatabaseReader, CountsRowsStillInTheWriteAheadLogAndChangesNoFile) {
+  TemporaryFolder folder;
+  const auto path = folder / "chat.db";
+  testsupport::writeMessagesDatabase(path, manyRows(100), {.wal = true});
+  // The Messages app keeps the database open; its newest rows sit in the -wal file
+  // until a checkpoint, which this writer never runs.
+  testsupport::WriterConnection messagesApp(path);
+  messagesApp.execute("PRAGMA wal_autocheckpoint = 0");
+  messagesApp.insert(manyRows(40, 1000));
+  ASSERT_GT(std::filesystem::file_size(folder / "chat.db-wal"), 0u);
+  const std::string databaseBefore = testsupport::readFile(path);
+  const std::string logBefore = testsupport::readFile(folder / "chat.db-wal");
+  const auto filesBefore = testsupport::listFolder(folder.path());
+
+  const auto outcome =
+      scanOutcome(readerAt(path, Calendar::utc()), 365, at("2025-03-31T10:00:00Z"));
+  ASSERT_TRUE(std::holds_alternative<MessagesScanSummary>(outcome));
+  EXPECT_EQ(totalMessages(std::get<MessagesScanSummary>(outcome)), 140);
+  EXPECT_TRUE(testsupport::readFile(path) == databaseBefore);
+  EXPECT_TRUE(testsupport::readFile(folder / "chat.db-wal") == logBefore);
+  EXPECT_EQ(testsupport::listFolder(folder.path()), filesBefore);
+}
+
+// The Messages app writing with an exclusive lock: readers wait for it.
+void holdExclusiveLock(testsupport::WriterConnection& writer) {
+  writer.execute("PRAGMA locking_mode = EXCLUSIVE");
+  writer.execute("BEGIN EXCLUSIVE");
+  writer.execute("UPDATE message SET is_from_me = is_from_me");
+}
+
+TEST(MessagesDatabaseReader, ABusyDatabaseFailsTheQueryWhenItsSchemaCannotBeRead) {
+  TemporaryFolder folder;
+  const auto path = folder / "chat.db";
+  testsupport::writeMessagesDatabase(path, manyRows(10));
+  testsupport::WriterConnection messagesApp(path);
+  holdExclusiveLock(messagesApp);
+  const auto reader = readerAt(path, Calendar::utc());
+  // Preparing the query has to read the schema, which the lock keeps out of reach for
+  // the whole 2000 ms busy timeout: a busy database, not one of another version.
+  EXPECT_EQ(scanOutcome(reader, 30, at("2025-01-31T00:00:00Z")),
+            ScanOutcome(MessagesScanError::queryFailed));
+  messagesApp.execute("ROLLBACK");
+}
+
+TEST(MessagesDatabaseReader, ABusyDatabaseFailsTheQueryWhenItsRowsCannotBeRead) {
+  TemporaryFolder folder;
+  const auto path = folder / "chat.db";
+  testsupport::writeMessagesDatabase(path, manyRows(10));
+  testsupport::WriterConnection messagesApp(path);
+
+  // The connection arrives with the schema already read, so preparing succeeds and the
+  // lock, taken just after, is first met by the step.
+  MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+  environment.open = [&](const std::filesystem::path& target, int flags, sqlite3** handle) {
+    const int result = sqlite3_open_v2(target.c_str(), handle, flags, nullptr);
+    sqlite3_exec(*handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    holdExclusiveLock(messagesApp);
+    return result;
+  };
+  const MessagesDatabaseReader reader(path, environment, Calendar::utc());
+  EXPECT_EQ(scanOutcome(reader, 30, at("2025-01-31T00:00:00Z")),
+            ScanOutcome(MessagesScanError::queryFailed));
+  messagesApp.execute("ROLLBACK");
+}
+
+}  // namespace
+}  // namespace wrenlow
