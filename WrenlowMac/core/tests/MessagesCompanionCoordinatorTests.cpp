@@ -1,0 +1,372 @@
+#include "Aldercore/foundations/Calendar.h"
+#include "Aldercore/foundations/ISO8601.h"
+#include "Aldercore/foundations/RawValueEnum.h"
+#include "WrenlowMac/core/ManualExecutor.h"
+#include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/MessagesDatabaseReader.h"
+#include "WrenlowMac/core/MessagesScanError.h"
+#include "WrenlowMac/core/tests/TestDatabase.h"
+#include "WrenlowMac/core/testsupport/CorePrinters.h"
+#include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wrenlow {
+namespace {
+
+using aldercore::Instant;
+using testsupport::ScriptedMessagesReader;
+
+const std::string kAccessRequiredText =
+    "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.";
+const std::string kUnavailableText = "Messages history isn\u2019t available on this Mac.";
+const std::string kUnsupportedText =
+    "This version of the Messages database isn\u2019t supported yet.";
+const std::string kQueryFailedText =
+    "Messages activity couldn\u2019t be summarized. No history was saved or sent.";
+
+Instant at(const std::string& text) {
+  const auto instant = aldercore::ISO8601::parseInstant(text);
+  EXPECT_TRUE(instant) << text;
+  return instant.value_or(Instant{});
+}
+
+MessagesScanSummary summaryOf(int days, const std::string& date, std::int64_t sent) {
+  return {days, at("2025-03-31T10:00:00Z"), {{date, sent, 0, 1, 0, std::nullopt}}};
+}
+
+// Every change notification of a coordinator, in order, as "field=value" lines; also
+// checks that each arrives on the thread that made the log (the test's main thread).
+class ChangeLog {
+public:
+  explicit ChangeLog(MessagesCompanionCoordinator& coordinator)
+      : m_thread(std::this_thread::get_id()) {
+    m_subscriptions.push_back(coordinator.observeAccessState([this](MessagesAccessState state) {
+      record("accessState=" + std::string(aldercore::rawValue(state)));
+    }));
+    m_subscriptions.push_back(coordinator.observeSummary([this](const auto& summary) {
+      record(summary ? "summary=" + std::to_string(summary->requestedDays) + " days"
+                     : "summary=absent");
+    }));
+    m_subscriptions.push_back(coordinator.observeIsScanning(
+        [this](bool scanning) { record(scanning ? "isScanning=true" : "isScanning=false"); }));
+    m_subscriptions.push_back(coordinator.observeErrorMessage(
+        [this](const auto& message) { record("errorMessage=" + message.value_or("absent")); }));
+    m_subscriptions.push_back(coordinator.observeSelectedDays(
+        [this](int days) { record("selectedDays=" + std::to_string(days)); }));
+  }
+
+  // The lines so far; the log starts empty again.
+  std::vector<std::string> take() { return std::exchange(m_lines, {}); }
+
+private:
+  void record(std::string line) {
+    EXPECT_EQ(std::this_thread::get_id(), m_thread) << line << " notified off the main thread";
+    m_lines.push_back(std::move(line));
+  }
+
+  std::thread::id m_thread;
+  std::vector<std::string> m_lines;
+  std::vector<Subscription> m_subscriptions;
+};
+
+using Lines = std::vector<std::string>;
+
+class MessagesCompanionCoordinatorTest : public ::testing::Test {
+protected:
+  void settle(const Future<void>& operation) {
+    ASSERT_TRUE(main->runUntil([&] { return operation.isReady(); }));
+  }
+
+  void probeAnswering(MessagesAccessState state) {
+    reader->answerAccess(state);
+    settle(coordinator.refreshAccess());
+  }
+
+  void scanAnswering(MessagesScanSummary summary) {
+    reader->answerScan(std::move(summary));
+    settle(coordinator.scan());
+  }
+
+  void scanFailing(std::exception_ptr error) {
+    reader->failScan(std::move(error));
+    settle(coordinator.scan());
+  }
+
+  std::shared_ptr<ManualExecutor> main = std::make_shared<ManualExecutor>();
+  std::shared_ptr<ScriptedMessagesReader> reader = std::make_shared<ScriptedMessagesReader>();
+  Instant now = at("2025-03-31T10:00:00Z");
+  MessagesCompanionCoordinator coordinator{reader, main, [this] { return now; }};
+};
+
+TEST_F(MessagesCompanionCoordinatorTest, StartsCheckingWithANinetyDayWindowAndNoResults) {
+  EXPECT_EQ(coordinator.accessState(), MessagesAccessState::checking);
+  EXPECT_EQ(coordinator.summary(), std::nullopt);
+  EXPECT_FALSE(coordinator.isScanning());
+  EXPECT_EQ(coordinator.errorMessage(), std::nullopt);
+  EXPECT_EQ(coordinator.selectedDays(), 90);
+  EXPECT_EQ(&coordinator.reader(), reader.get());
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, RefreshAccessGoesThroughCheckingToTheProbesAnswer) {
+  struct Row {
+    MessagesAccessState answer;
+    Lines changes;
+  };
+  // The first probe starts from `checking`, so only its answer is a change.
+  const std::vector<Row> rows = {
+      {MessagesAccessState::needsFullDiskAccess, {"accessState=needsFullDiskAccess"}},
+      {MessagesAccessState::unavailable, {"accessState=checking", "accessState=unavailable"}},
+      {MessagesAccessState::ready, {"accessState=checking", "accessState=ready"}},
+  };
+  ChangeLog log(coordinator);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.changes.back());
+    const Future<void> refresh = coordinator.refreshAccess();
+    EXPECT_EQ(coordinator.accessState(), MessagesAccessState::checking);
+    reader->answerAccess(row.answer);
+    settle(refresh);
+    EXPECT_EQ(coordinator.accessState(), row.answer);
+    EXPECT_EQ(log.take(), row.changes);
+  }
+  EXPECT_EQ(reader->accessCallCount(), 3);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, RefreshAccessClearsTheErrorAndKeepsTheSummary) {
+  probeAnswering(MessagesAccessState::ready);
+  scanAnswering(summaryOf(90, "2025-03-30", 2));
+  scanFailing(std::make_exception_ptr(makeScanFailure(MessagesScanError::unsupportedDatabase)));
+  coordinator.setSelectedDays(365);
+  ChangeLog log(coordinator);
+  probeAnswering(MessagesAccessState::ready);
+  EXPECT_EQ(log.take(),
+            (Lines{"accessState=checking", "errorMessage=absent", "accessState=ready"}));
+  EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-30", 2));
+  EXPECT_EQ(coordinator.selectedDays(), 365);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, ProbesOffTheMainThread) {
+  std::thread::id probeThread;
+  class ThreadRecordingReader final : public MessagesActivityReading {
+  public:
+    explicit ThreadRecordingReader(std::thread::id& thread) : m_thread(thread) {}
+    Future<MessagesAccessState> checkAccess() const override {
+      m_thread = std::this_thread::get_id();
+      return Future<MessagesAccessState>::ready(MessagesAccessState::ready);
+    }
+    Future<MessagesScanSummary> scan(int, Instant) const override {
+      return Future<MessagesScanSummary>::failed(
+          std::make_exception_ptr(std::runtime_error("not scanned here")));
+    }
+
+  private:
+    std::thread::id& m_thread;
+  };
+  MessagesCompanionCoordinator recorded(std::make_shared<ThreadRecordingReader>(probeThread), main);
+  settle(recorded.refreshAccess());
+  EXPECT_EQ(recorded.accessState(), MessagesAccessState::ready);
+  EXPECT_NE(probeThread, std::thread::id());
+  EXPECT_NE(probeThread, std::this_thread::get_id());
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, AProbeThatCannotAnswerLeavesAccessUnavailable) {
+  class ThrowingReader final : public MessagesActivityReading {
+  public:
+    Future<MessagesAccessState> checkAccess() const override {
+      throw std::runtime_error("no probe today");
+    }
+    Future<MessagesScanSummary> scan(int, Instant) const override {
+      throw std::runtime_error("no scan today");
+    }
+  };
+  MessagesCompanionCoordinator failing(std::make_shared<ThrowingReader>(), main);
+  settle(failing.refreshAccess());
+  EXPECT_EQ(failing.accessState(), MessagesAccessState::unavailable);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, ScanDoesNothingUnlessAccessIsReady) {
+  // Reaches `needsFullDiskAccess` through a scan that lost access, so an error text is
+  // there to be kept.
+  probeAnswering(MessagesAccessState::ready);
+  scanFailing(std::make_exception_ptr(makeScanFailure(MessagesScanError::accessRequired)));
+  ASSERT_EQ(coordinator.accessState(), MessagesAccessState::needsFullDiskAccess);
+  ChangeLog log(coordinator);
+  const auto scansBefore = reader->scanCalls().size();
+  const Future<void> refused = coordinator.scan();
+  EXPECT_TRUE(refused.isReady());
+  EXPECT_EQ(coordinator.errorMessage(), kAccessRequiredText);
+  EXPECT_EQ(log.take(), Lines{});
+
+  probeAnswering(MessagesAccessState::unavailable);
+  log.take();
+  EXPECT_TRUE(coordinator.scan().isReady());
+  EXPECT_EQ(log.take(), Lines{});
+
+  const Future<void> checking = coordinator.refreshAccess();
+  ASSERT_EQ(coordinator.accessState(), MessagesAccessState::checking);
+  log.take();
+  EXPECT_TRUE(coordinator.scan().isReady());
+  reader->answerAccess(MessagesAccessState::unavailable);
+  settle(checking);
+
+  EXPECT_EQ(reader->scanCalls().size(), scansBefore);
+  EXPECT_EQ(log.take(), Lines{"accessState=unavailable"}) << "only the probe's answer changed";
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, ScanningTwiceBeforeTheFirstFinishesRunsOneScan) {
+  probeAnswering(MessagesAccessState::ready);
+  ChangeLog log(coordinator);
+  // An observer that presses "scan" again the moment scanning starts is refused too.
+  Future<void> fromObserver = Future<void>::ready();
+  const Subscription again = coordinator.observeIsScanning([&](bool scanning) {
+    if (scanning) fromObserver = coordinator.scan();
+  });
+  const Future<void> first = coordinator.scan();
+  const Future<void> second = coordinator.scan();
+  EXPECT_FALSE(first.isReady());
+  EXPECT_TRUE(second.isReady());
+  EXPECT_TRUE(fromObserver.isReady());
+  EXPECT_EQ(reader->scanCalls(), (std::vector<ScriptedMessagesReader::ScanCall>{{90, now}}));
+
+  reader->answerScan(summaryOf(90, "2025-03-30", 4));
+  settle(first);
+  EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-30", 4));
+  EXPECT_EQ(log.take(), (Lines{"isScanning=true", "summary=90 days", "isScanning=false"}));
+  EXPECT_EQ(reader->scanCalls().size(), 1u);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, RefreshingAccessDuringAScanDoesNothing) {
+  probeAnswering(MessagesAccessState::ready);
+  const Future<void> scan = coordinator.scan();
+  const int probesBefore = reader->accessCallCount();
+  ChangeLog log(coordinator);
+  EXPECT_TRUE(coordinator.refreshAccess().isReady());
+  EXPECT_EQ(coordinator.accessState(), MessagesAccessState::ready);
+  reader->answerScan(summaryOf(90, "2025-03-30", 1));
+  settle(scan);
+  EXPECT_EQ(reader->accessCallCount(), probesBefore);
+  EXPECT_EQ(log.take(), (Lines{"summary=90 days", "isScanning=false"}));
+}
+
+struct FailureCase {
+  std::string name;
+  std::exception_ptr error;
+  std::string message;
+  MessagesAccessState accessAfter;
+};
+
+TEST_F(MessagesCompanionCoordinatorTest, AFailedScanShowsItsTextAndKeepsTheLastSummary) {
+  const std::vector<FailureCase> cases = {
+      {"unsupported database",
+       std::make_exception_ptr(makeScanFailure(MessagesScanError::unsupportedDatabase)),
+       kUnsupportedText, MessagesAccessState::ready},
+      {"database unavailable",
+       std::make_exception_ptr(makeScanFailure(MessagesScanError::databaseUnavailable)),
+       kUnavailableText, MessagesAccessState::ready},
+      {"query failed", std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed)),
+       kQueryFailedText, MessagesAccessState::ready},
+      {"some other error reads as a failed query",
+       std::make_exception_ptr(std::runtime_error("disk on fire")), kQueryFailedText,
+       MessagesAccessState::ready},
+      {"access withdrawn since the probe",
+       std::make_exception_ptr(makeScanFailure(MessagesScanError::accessRequired)),
+       kAccessRequiredText, MessagesAccessState::needsFullDiskAccess},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    probeAnswering(MessagesAccessState::ready);
+    scanAnswering(summaryOf(90, "2025-03-30", 7));
+    coordinator.setSelectedDays(30);
+    scanFailing(row.error);
+    EXPECT_EQ(coordinator.errorMessage(), row.message);
+    EXPECT_EQ(coordinator.accessState(), row.accessAfter);
+    EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-30", 7));
+    EXPECT_FALSE(coordinator.isScanning());
+    EXPECT_EQ(coordinator.selectedDays(), 30);
+    coordinator.setSelectedDays(90);
+  }
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, ASuccessfulScanAfterAFailedOneClearsTheError) {
+  probeAnswering(MessagesAccessState::ready);
+  scanFailing(std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed)));
+  ChangeLog log(coordinator);
+  scanAnswering(summaryOf(90, "2025-03-29", 2));
+  EXPECT_EQ(coordinator.errorMessage(), std::nullopt);
+  EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-29", 2));
+  EXPECT_EQ(log.take(), (Lines{"isScanning=true", "errorMessage=absent", "summary=90 days",
+                               "isScanning=false"}));
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, TheWindowChangesOnlyTheNextScan) {
+  probeAnswering(MessagesAccessState::ready);
+  ChangeLog log(coordinator);
+  coordinator.setSelectedDays(30);
+  coordinator.setSelectedDays(30);
+  EXPECT_EQ(log.take(), Lines{"selectedDays=30"}) << "an unchanged value notifies no one";
+  EXPECT_TRUE(reader->scanCalls().empty());
+
+  now = at("2025-04-01T08:00:00Z");
+  const Future<void> scan = coordinator.scan();
+  // Changing the window while a scan runs does not change the running scan.
+  coordinator.setSelectedDays(365);
+  reader->answerScan(summaryOf(30, "2025-03-31", 3));
+  settle(scan);
+  EXPECT_EQ(reader->scanCalls(), (std::vector<ScriptedMessagesReader::ScanCall>{{30, now}}));
+  EXPECT_EQ(coordinator.summary()->requestedDays, 30);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, AnEqualSummaryNotifiesNoOne) {
+  probeAnswering(MessagesAccessState::ready);
+  scanAnswering(summaryOf(90, "2025-03-30", 5));
+  ChangeLog log(coordinator);
+  scanAnswering(summaryOf(90, "2025-03-30", 5));
+  scanAnswering(summaryOf(90, "2025-03-30", 6));
+  EXPECT_EQ(log.take(), (Lines{"isScanning=true", "isScanning=false", "isScanning=true",
+                               "summary=90 days", "isScanning=false"}));
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, AScanThatEndsAfterTheCoordinatorIsGoneIsHarmless) {
+  auto shortLived = std::make_unique<MessagesCompanionCoordinator>(reader, main);
+  reader->answerAccess(MessagesAccessState::ready);
+  settle(shortLived->refreshAccess());
+  const Future<void> scan = shortLived->scan();
+  shortLived.reset();
+  reader->answerScan(summaryOf(90, "2025-03-30", 1));
+  settle(scan);
+}
+
+TEST(MessagesCompanionCoordinator, ScansARealDatabaseFromTheMainThread) {
+  testsupport::TemporaryFolder folder;
+  const auto seconds = [](const char* text) {
+    return static_cast<std::int64_t>(at(text).secondsSinceReferenceDate);
+  };
+  testsupport::writeMessagesDatabase(folder / "chat.db",
+                                     {{1, seconds("2025-03-30T01:15:00+02:00"), true, "hello", {3}},
+                                      {2, seconds("2025-03-30T12:00:00+02:00"), false, "hi", {3}}});
+  auto main = std::make_shared<ManualExecutor>();
+  MessagesCompanionCoordinator coordinator(
+      std::make_shared<MessagesDatabaseReader>(folder / "chat.db",
+                                               MessagesDatabaseEnvironment::system(),
+                                               *aldercore::Calendar::withTimeZone("Europe/Berlin")),
+      main, [] { return at("2025-03-31T10:00:00+02:00"); });
+  const Future<void> refresh = coordinator.refreshAccess();
+  ASSERT_TRUE(main->runUntil([&] { return refresh.isReady(); }));
+  ASSERT_EQ(coordinator.accessState(), MessagesAccessState::ready);
+  coordinator.setSelectedDays(30);
+  const Future<void> scan = coordinator.scan();
+  ASSERT_TRUE(main->runUntil([&] { return scan.isReady(); }));
+  EXPECT_EQ(coordinator.errorMessage(), std::nullopt);
+  EXPECT_EQ(coordinator.summary(),
+            (MessagesScanSummary{
+                30, at("2025-03-31T10:00:00+02:00"), {{"2025-03-30", 1, 1, 1, 1, 3.5}}}));
+}
+
+}  // namespace
+}  // namespace wrenlow
