@@ -1,0 +1,542 @@
+#include "WrenlowMac/gui/MessagesCompanionRootView.h"
+
+#include "Aldercore/presentation/Disclaimer.h"
+#include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/gui/BadgeLabel.h"
+#include "WrenlowMac/gui/CompanionAccessibility.h"
+#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/Divider.h"
+#include "WrenlowMac/gui/FullDiskAccessSettings.h"
+#include "WrenlowMac/gui/PillButton.h"
+#include "WrenlowMac/gui/ProgressRow.h"
+#include "WrenlowMac/gui/RoundedPanel.h"
+#include "WrenlowMac/gui/SegmentedControl.h"
+#include "WrenlowMac/gui/SummaryTile.h"
+#include "WrenlowMac/gui/SymbolLabel.h"
+#include "WrenlowMac/gui/SymbolView.h"
+#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/TypeScale.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace wrenlow {
+namespace {
+
+constexpr int kMinimumWidth = 760;
+constexpr int kMinimumHeight = 560;
+constexpr int kColumnWidth = 860;
+constexpr int kPadding = 36;
+constexpr int kSectionSpacing = 28;
+constexpr int kGroupPadding = 16;
+constexpr int kRecentRowCount = 7;
+
+struct StatusAppearance {
+  QString text;
+  Tint tint;
+};
+
+StatusAppearance statusAppearance(MessagesAccessState state) {
+  switch (state) {
+    case MessagesAccessState::checking:
+      return {QStringLiteral("Checking"), Tint::secondary};
+    case MessagesAccessState::ready:
+      return {QStringLiteral("Ready"), Tint::green};
+    case MessagesAccessState::needsFullDiskAccess:
+      return {QStringLiteral("Permission needed"), Tint::orange};
+    case MessagesAccessState::unavailable:
+      return {QStringLiteral("Unavailable"), Tint::red};
+  }
+  return {QStringLiteral("Checking"), Tint::secondary};
+}
+
+// Figures shown to the user take the locale's digit grouping (12,345 in English).
+QString groupedInteger(std::int64_t value) { return QLocale().toString(qlonglong(value)); }
+
+// The row text uses plain digits, as the day's date does.
+QString dayCountsText(const MessageDayAggregate& day) {
+  return QString::number(qlonglong(day.sentCount)) + QStringLiteral(" sent \u00B7 ") +
+         QString::number(qlonglong(day.receivedCount)) + QStringLiteral(" received");
+}
+
+QVBoxLayout* columnLayout(QWidget* owner, int spacing, int margin = 0) {
+  auto* layout = new QVBoxLayout(owner);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->setSpacing(spacing);
+  return layout;
+}
+
+TextLabel* wrappingLabel(const QString& text, TextStyle style, Tint tint, QWidget* parent) {
+  auto* label = new TextLabel(text, style, tint, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+// The scroll view's content: one column at most kColumnWidth wide, centred once the
+// window is wider than the column and its padding.
+class ColumnHost final : public QWidget {
+public:
+  explicit ColumnHost(QWidget* parent) : QWidget(parent) {}
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    const int side = std::max(kPadding, (event->size().width() - kColumnWidth) / 2);
+    if (QLayout* column = layout(); column && column->contentsMargins().left() != side) {
+      column->setContentsMargins(side, kPadding, side, kPadding);
+    }
+  }
+};
+
+// The window's background, painted in the palette's window colour.
+class Backdrop final : public QWidget {
+public:
+  explicit Backdrop(QWidget* parent) : QWidget(parent) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), CompanionPalette::matching(palette()).windowBackground);
+  }
+};
+
+}  // namespace
+
+MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
+                                                     std::shared_ptr<UrlOpener> urlOpener,
+                                                     QWidget* parent)
+    : QWidget(parent), m_coordinator(coordinator), m_urlOpener(std::move(urlOpener)) {
+  installCompanionAccessibility();
+  setObjectName(QStringLiteral("companionRootView"));
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+
+  auto* backdrop = new Backdrop(this);
+  auto* outer = columnLayout(this, 0);
+  outer->addWidget(backdrop);
+
+  m_scrollArea = new QScrollArea(backdrop);
+  m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+  m_scrollArea->setFrameShape(QFrame::NoFrame);
+  m_scrollArea->setWidgetResizable(true);
+  m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_scrollArea->viewport()->setAutoFillBackground(false);
+  m_scrollArea->setAutoFillBackground(false);
+  columnLayout(backdrop, 0)->addWidget(m_scrollArea);
+
+  auto* host = new ColumnHost(m_scrollArea);
+  auto* column = columnLayout(host, kSectionSpacing, kPadding);
+  column->addWidget(buildHeader());
+  column->addWidget(buildLocalCard());
+  column->addWidget(buildMessagesBox());
+  column->addWidget(buildHealthBox());
+  column->addWidget(buildDisclaimer());
+  column->addStretch(1);
+  m_scrollArea->setWidget(host);
+  // QScrollArea turns the background on for its content; the backdrop paints it.
+  host->setAutoFillBackground(false);
+
+  m_subscriptions.push_back(m_coordinator.observeAccessState(
+      [this](MessagesAccessState state) { showAccessState(state); }));
+  m_subscriptions.push_back(m_coordinator.observeSummary(
+      [this](const std::optional<MessagesScanSummary>& summary) { showSummary(summary); }));
+  m_subscriptions.push_back(
+      m_coordinator.observeIsScanning([this](bool scanning) { showScanning(scanning); }));
+  m_subscriptions.push_back(m_coordinator.observeErrorMessage(
+      [this](const std::optional<std::string>& message) { showErrorMessage(message); }));
+  m_subscriptions.push_back(
+      m_coordinator.observeSelectedDays([this](int days) { showSelectedDays(days); }));
+
+  showAccessState(m_coordinator.accessState());
+  showSummary(m_coordinator.summary());
+  showScanning(m_coordinator.isScanning());
+  showErrorMessage(m_coordinator.errorMessage());
+  showSelectedDays(m_coordinator.selectedDays());
+}
+
+MessagesCompanionRootView::~MessagesCompanionRootView() = default;
+
+void MessagesCompanionRootView::openFullDiskAccessSettings() {
+  FullDiskAccessSettings::open(*m_urlOpener);
+}
+
+QWidget* MessagesCompanionRootView::buildHeader() {
+  auto* header = new QWidget;
+  header->setObjectName(QStringLiteral("header"));
+  auto* layout = columnLayout(header, 10);
+  auto* title =
+      new SymbolLabel("chart.xyaxis.line", QStringLiteral("Local dashboard"), TextStyle::largeTitle,
+                      Tint::primary, header, SymbolLabel::Role::heading);
+  title->setObjectName(QStringLiteral("headerLabel"));
+  title->textLabel()->setWeight(QFont::Bold);
+  layout->addWidget(title);
+  layout->addWidget(wrappingLabel(
+      QStringLiteral(
+          "Solvane for Mac keeps private, consent-first summaries close to their source."),
+      TextStyle::title3, Tint::secondary, header));
+  return header;
+}
+
+QWidget* MessagesCompanionRootView::buildLocalCard() {
+  auto* card = new RoundedPanel(RoundedPanel::Fill::tinted, 12.0);
+  card->setObjectName(QStringLiteral("localCard"));
+  card->setTint(Tint::blue, 0.06);
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(16, 16, 16, 16);
+  row->setSpacing(12);
+
+  const int symbolSize = TypeScale::application().pixelSize(TextStyle::title2) + 6;
+  auto* symbol = new SymbolView("macbook.and.iphone", Tint::blue, symbolSize, card);
+  symbol->setFrameSize(QSize(32, 32));
+  row->addWidget(symbol, 0, Qt::AlignTop);
+
+  auto* texts = new QWidget(card);
+  auto* textColumn = columnLayout(texts, 5);
+  textColumn->addWidget(new TextLabel(QStringLiteral("Entirely inside the app"),
+                                      TextStyle::headline, Tint::primary, texts));
+  textColumn->addWidget(wrappingLabel(
+      QStringLiteral("This dashboard and its Messages summaries run locally. No browser, hosted "
+                     "page, or network connection is required."),
+      TextStyle::body, Tint::secondary, texts));
+  row->addWidget(texts, 1, Qt::AlignTop);
+
+  auto* badge =
+      new BadgeLabel(QStringLiteral("LOCAL"), TextStyle::caption2, Tint::blue, QSize(9, 5), card);
+  badge->setObjectName(QStringLiteral("localBadge"));
+  QFont badgeFont = badge->font();
+  badgeFont.setWeight(QFont::Bold);
+  badge->setFont(badgeFont);
+  badge->setLetterSpacing(0.8);
+  badge->setAccessibleName(QStringLiteral("Local dashboard"));
+  row->addWidget(badge, 0, Qt::AlignTop);
+  return card;
+}
+
+QWidget* MessagesCompanionRootView::buildMessagesBox() {
+  auto* box = new RoundedPanel(RoundedPanel::Fill::group, 10.0);
+  box->setObjectName(QStringLiteral("messagesBox"));
+  auto* layout = columnLayout(box, 12, kGroupPadding);
+
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(12);
+  auto* title = new SymbolLabel("message.fill", QStringLiteral("Messages activity"),
+                                TextStyle::title2, Tint::primary, box);
+  title->textLabel()->setWeight(QFont::Bold);
+  titleRow->addWidget(title, 0, Qt::AlignVCenter);
+  titleRow->addStretch(1);
+  m_statusBadge = new BadgeLabel(QString(), TextStyle::caption, Tint::secondary, QSize(10, 5), box);
+  m_statusBadge->setObjectName(QStringLiteral("statusBadge"));
+  titleRow->addWidget(m_statusBadge, 0, Qt::AlignVCenter);
+  layout->addLayout(titleRow);
+
+  layout->addWidget(wrappingLabel(
+      QStringLiteral("Solvane can calculate daily sent and received counts, active conversation "
+                     "counts, timing, and average message length. It does not copy or save "
+                     "message bodies, attachments, names, handles, or conversation titles."),
+      TextStyle::body, Tint::secondary, box));
+  layout->addSpacing(2);
+  layout->addWidget(new Divider(box));
+  layout->addSpacing(4);
+
+  m_checkingBlock = buildCheckingBlock();
+  m_permissionBlock = buildPermissionBlock();
+  m_unavailableBlock = buildUnavailableBlock();
+  m_readyBlock = buildReadyBlock();
+  for (QWidget* block : {m_checkingBlock, m_permissionBlock, m_unavailableBlock, m_readyBlock}) {
+    block->setParent(box);
+    layout->addWidget(block);
+  }
+  return box;
+}
+
+QWidget* MessagesCompanionRootView::buildCheckingBlock() {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("checkingBlock"));
+  auto* label = new SymbolLabel("ellipsis", QStringLiteral("Checking Messages access\u2026"),
+                                TextStyle::body, Tint::secondary, block);
+  label->setObjectName(QStringLiteral("checkingLabel"));
+  columnLayout(block, 0)->addWidget(label);
+  return block;
+}
+
+QWidget* MessagesCompanionRootView::buildPermissionBlock() {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("permissionBlock"));
+  auto* layout = columnLayout(block, 14);
+  layout->addWidget(new SymbolLabel(
+      "lock.shield",
+      QStringLiteral("Full Disk Access is required to read the local Messages database."),
+      TextStyle::headline, Tint::primary, block));
+  layout->addWidget(wrappingLabel(
+      QStringLiteral("Open System Settings, enable Solvane under Full Disk Access, then quit and "
+                     "reopen the installed app. Access applies to the copy in Applications, not "
+                     "the copy inside the DMG."),
+      TextStyle::body, Tint::secondary, block));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(10);
+  auto* open =
+      new PillButton(QStringLiteral("Open Full Disk Access"), PillButton::Kind::prominent, block);
+  open->setObjectName(QStringLiteral("openFullDiskAccessButton"));
+  connect(open, &QPushButton::clicked, this, [this] { openFullDiskAccessSettings(); });
+  auto* checkAgain =
+      new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
+  checkAgain->setObjectName(QStringLiteral("permissionCheckAgainButton"));
+  connect(checkAgain, &QPushButton::clicked, this, [this] { m_coordinator.refreshAccess(); });
+  buttons->addWidget(open);
+  buttons->addWidget(checkAgain);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  return block;
+}
+
+QWidget* MessagesCompanionRootView::buildUnavailableBlock() {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("unavailableBlock"));
+  auto* layout = columnLayout(block, 12);
+  layout->addWidget(
+      new SymbolLabel("exclamationmark.triangle",
+                      QStringLiteral("Messages history isn\u2019t available on this Mac."),
+                      TextStyle::headline, Tint::primary, block));
+  auto* buttons = new QHBoxLayout;
+  auto* checkAgain =
+      new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
+  checkAgain->setObjectName(QStringLiteral("unavailableCheckAgainButton"));
+  connect(checkAgain, &QPushButton::clicked, this, [this] { m_coordinator.refreshAccess(); });
+  buttons->addWidget(checkAgain);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  return block;
+}
+
+QWidget* MessagesCompanionRootView::buildReadyBlock() {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("readyBlock"));
+  auto* layout = columnLayout(block, 18);
+
+  auto* controls = new QHBoxLayout;
+  controls->setSpacing(14);
+  m_timeWindowPicker = new SegmentedControl(QStringLiteral("Time window"),
+                                            {{QStringLiteral("30 days"), 30},
+                                             {QStringLiteral("90 days"), 90},
+                                             {QStringLiteral("1 year"), 365}},
+                                            block);
+  m_timeWindowPicker->setObjectName(QStringLiteral("timeWindowPicker"));
+  m_timeWindowPicker->setMaximumWidth(360);
+  for (const int days : {30, 90, 365}) {
+    m_timeWindowPicker->segment(days)->setObjectName(
+        QStringLiteral("timeWindow%1Button").arg(days));
+  }
+  connect(m_timeWindowPicker, &SegmentedControl::valueActivated, this,
+          [this](int days) { m_coordinator.setSelectedDays(days); });
+  m_scanButton = new PillButton(QStringLiteral("Scan Locally"), PillButton::Kind::prominent, block);
+  m_scanButton->setObjectName(QStringLiteral("scanButton"));
+  connect(m_scanButton, &QPushButton::clicked, this, [this] { m_coordinator.scan(); });
+  controls->addWidget(m_timeWindowPicker, 1, Qt::AlignVCenter);
+  controls->addWidget(m_scanButton, 0, Qt::AlignVCenter);
+  controls->addStretch(0);
+  layout->addLayout(controls);
+
+  m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"), block);
+  m_progressRow->setObjectName(QStringLiteral("progressRow"));
+  layout->addWidget(m_progressRow);
+
+  m_errorLine =
+      new SymbolLabel("exclamationmark.circle", QString(), TextStyle::body, Tint::red, block);
+  m_errorLine->setObjectName(QStringLiteral("errorLabel"));
+  layout->addWidget(m_errorLine);
+
+  m_nothingReadText = wrappingLabel(
+      QStringLiteral("Nothing is read until you start a scan. Results stay in this app for the "
+                     "current session and are not uploaded."),
+      TextStyle::callout, Tint::secondary, block);
+  m_nothingReadText->setObjectName(QStringLiteral("nothingReadLabel"));
+  layout->addWidget(m_nothingReadText);
+
+  m_summaryBlock = buildSummaryBlock();
+  m_summaryBlock->setParent(block);
+  layout->addWidget(m_summaryBlock);
+  return block;
+}
+
+QWidget* MessagesCompanionRootView::buildSummaryBlock() {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("summaryBlock"));
+  auto* layout = columnLayout(block, 18);
+  layout->setContentsMargins(0, 4, 0, 0);
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(12);
+  m_activeDaysTile = new SummaryTile(QStringLiteral("Active days"), block);
+  m_sentTile = new SummaryTile(QStringLiteral("Sent"), block);
+  m_receivedTile = new SummaryTile(QStringLiteral("Received"), block);
+  m_lateNightTile = new SummaryTile(QStringLiteral("Late night"), block);
+  const std::pair<SummaryTile*, const char*> tiles[] = {{m_activeDaysTile, "activeDays"},
+                                                        {m_sentTile, "sent"},
+                                                        {m_receivedTile, "received"},
+                                                        {m_lateNightTile, "lateNight"}};
+  int columnIndex = 0;
+  for (const auto& [tile, name] : tiles) {
+    tile->setObjectName(QString::fromLatin1(name) + QStringLiteral("Tile"));
+    tile->valueLabel()->setObjectName(QString::fromLatin1(name) + QStringLiteral("ValueLabel"));
+    grid->addWidget(tile, 0, columnIndex);
+    grid->setColumnStretch(columnIndex, 1);
+    grid->setColumnMinimumWidth(columnIndex, 10);
+    ++columnIndex;
+  }
+  layout->addLayout(grid);
+
+  m_noActivityText =
+      wrappingLabel(QStringLiteral("No Messages activity was found in the selected window."),
+                    TextStyle::body, Tint::secondary, block);
+  m_noActivityText->setObjectName(QStringLiteral("noActivityLabel"));
+  layout->addWidget(m_noActivityText);
+
+  m_recentActivity = new QWidget(block);
+  m_recentActivity->setObjectName(QStringLiteral("recentActivityList"));
+  auto* recent = columnLayout(m_recentActivity, 4);
+  recent->addWidget(new TextLabel(QStringLiteral("Recent daily activity"), TextStyle::headline,
+                                  Tint::primary, m_recentActivity));
+  m_recentRows = new QVBoxLayout;
+  m_recentRows->setSpacing(0);
+  recent->addLayout(m_recentRows);
+  layout->addWidget(m_recentActivity);
+  return block;
+}
+
+QWidget* MessagesCompanionRootView::buildHealthBox() {
+  auto* box = new RoundedPanel(RoundedPanel::Fill::group, 10.0);
+  box->setObjectName(QStringLiteral("healthBox"));
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
+  row->setSpacing(12);
+  const int symbolSize = TypeScale::application().pixelSize(TextStyle::title2) + 6;
+  auto* symbol = new SymbolView("heart.text.clipboard", Tint::pink, symbolSize, box);
+  symbol->setFrameSize(QSize(32, 32));
+  row->addWidget(symbol, 0, Qt::AlignTop);
+
+  auto* texts = new QWidget(box);
+  auto* column = columnLayout(texts, 6);
+  column->addWidget(
+      new TextLabel(QStringLiteral("Apple Health"), TextStyle::headline, Tint::primary, texts));
+  auto* handled = new TextLabel(QStringLiteral("Handled on iPhone"), TextStyle::subheadline,
+                                Tint::secondary, texts);
+  handled->setWeight(QFont::DemiBold);
+  column->addWidget(handled);
+  column->addWidget(wrappingLabel(
+      QStringLiteral("The iPhone app reads permitted HealthKit signals directly and keeps them "
+                     "local unless Sync is enabled. This Mac app does not ask for an Apple Health "
+                     "export."),
+      TextStyle::body, Tint::secondary, texts));
+  row->addWidget(texts, 1, Qt::AlignTop);
+  return box;
+}
+
+QWidget* MessagesCompanionRootView::buildDisclaimer() {
+  const std::string_view text = aldercore::Disclaimer::text;
+  auto* label = wrappingLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                              TextStyle::footnote, Tint::secondary, nullptr);
+  label->setObjectName(QStringLiteral("disclaimerLabel"));
+  label->setMaximumWidth(700);
+  label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  return label;
+}
+
+void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
+  const StatusAppearance status = statusAppearance(state);
+  m_statusBadge->setText(status.text);
+  m_statusBadge->setTint(status.tint);
+  m_statusBadge->setAccessibleName(QStringLiteral("Messages access: ") + status.text);
+  m_statusBadge->updateGeometry();
+
+  m_checkingBlock->setVisible(state == MessagesAccessState::checking);
+  m_permissionBlock->setVisible(state == MessagesAccessState::needsFullDiskAccess);
+  m_unavailableBlock->setVisible(state == MessagesAccessState::unavailable);
+  m_readyBlock->setVisible(state == MessagesAccessState::ready);
+  updateScanButton();
+}
+
+void MessagesCompanionRootView::showSummary(const std::optional<MessagesScanSummary>& summary) {
+  updateScanButton();
+  updateReadyPlaceholder();
+  if (!summary) return;
+
+  std::int64_t sent = 0, received = 0, lateNight = 0;
+  for (const MessageDayAggregate& day : summary->daily) {
+    sent += day.sentCount;
+    received += day.receivedCount;
+    lateNight += day.lateNightCount;
+  }
+  m_activeDaysTile->setValue(groupedInteger(static_cast<std::int64_t>(summary->daily.size())));
+  m_sentTile->setValue(groupedInteger(sent));
+  m_receivedTile->setValue(groupedInteger(received));
+  m_lateNightTile->setValue(groupedInteger(lateNight));
+
+  m_noActivityText->setVisible(summary->daily.empty());
+  m_recentActivity->setVisible(!summary->daily.empty());
+  rebuildRecentRows(*summary);
+}
+
+void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& summary) {
+  while (QLayoutItem* item = m_recentRows->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  // `daily` ascends by date: the most recent days are its last entries.
+  const std::size_t count = std::min<std::size_t>(kRecentRowCount, summary.daily.size());
+  for (std::size_t shown = 0; shown < count; ++shown) {
+    const MessageDayAggregate& day = summary.daily[summary.daily.size() - 1 - shown];
+    auto* row = new QWidget(m_recentActivity);
+    row->setObjectName(QStringLiteral("recentDayRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    auto* date =
+        new TextLabel(QString::fromStdString(day.date), TextStyle::body, Tint::primary, row);
+    date->setObjectName(QStringLiteral("recentDayDateLabel"));
+    auto* counts = new TextLabel(dayCountsText(day), TextStyle::body, Tint::secondary, row);
+    counts->setObjectName(QStringLiteral("recentDayCountsLabel"));
+    layout->addWidget(date);
+    layout->addStretch(1);
+    layout->addWidget(counts);
+    m_recentRows->addWidget(row);
+    if (shown + 1 < count) m_recentRows->addWidget(new Divider(m_recentActivity));
+  }
+}
+
+void MessagesCompanionRootView::showScanning(bool scanning) {
+  m_progressRow->setVisible(scanning);
+  updateScanButton();
+  updateReadyPlaceholder();
+}
+
+void MessagesCompanionRootView::showErrorMessage(const std::optional<std::string>& message) {
+  m_errorLine->setText(message ? QString::fromStdString(*message) : QString());
+  m_errorLine->setVisible(message.has_value());
+}
+
+void MessagesCompanionRootView::showSelectedDays(int days) { m_timeWindowPicker->setValue(days); }
+
+void MessagesCompanionRootView::updateScanButton() {
+  m_scanButton->setText(m_coordinator.summary() ? QStringLiteral("Scan Again")
+                                                : QStringLiteral("Scan Locally"));
+  m_scanButton->updateGeometry();
+  m_scanButton->setEnabled(m_coordinator.accessState() == MessagesAccessState::ready &&
+                           !m_coordinator.isScanning());
+}
+
+void MessagesCompanionRootView::updateReadyPlaceholder() {
+  const bool hasSummary = m_coordinator.summary().has_value();
+  m_summaryBlock->setVisible(hasSummary);
+  m_nothingReadText->setVisible(!hasSummary && !m_coordinator.isScanning());
+}
+
+}  // namespace wrenlow

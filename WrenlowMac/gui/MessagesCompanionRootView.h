@@ -1,0 +1,99 @@
+#pragma once
+
+#include "WrenlowMac/core/Subscription.h"
+#include "WrenlowMac/gui/UrlOpener.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QVBoxLayout;
+class QScrollArea;
+
+namespace wrenlow {
+
+// Core types are declared, not included: moc cannot parse the C++20 concepts that
+// some core headers bring in.
+enum class MessagesAccessState;
+struct MessagesScanSummary;
+class MessagesCompanionCoordinator;
+
+class BadgeLabel;
+class PillButton;
+class ProgressRow;
+class SegmentedControl;
+class SummaryTile;
+class SymbolLabel;
+class TextLabel;
+
+// The companion window's content: what the app does with Messages and what it never
+// does, the access state, the time window and the scan, the last summary, the way to
+// Full Disk Access, and the medical disclaimer. It keeps no state of its own: it shows
+// the coordinator's properties, redrawing only the parts a changed property feeds, and
+// its controls only call refreshAccess() and scan(), write selectedDays, and open the
+// Full Disk Access settings. The coordinator must outlive the view; GUI thread only.
+class MessagesCompanionRootView final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
+                                     std::shared_ptr<UrlOpener> urlOpener,
+                                     QWidget* parent = nullptr);
+  ~MessagesCompanionRootView() override;
+
+  // Opens the Full Disk Access pane of System Settings (the older address when the
+  // current one fails); shows nothing either way.
+  void openFullDiskAccessSettings();
+
+private:
+  QWidget* buildHeader();
+  QWidget* buildLocalCard();
+  QWidget* buildMessagesBox();
+  QWidget* buildCheckingBlock();
+  QWidget* buildPermissionBlock();
+  QWidget* buildUnavailableBlock();
+  QWidget* buildReadyBlock();
+  QWidget* buildSummaryBlock();
+  QWidget* buildHealthBox();
+  QWidget* buildDisclaimer();
+
+  void showAccessState(MessagesAccessState state);
+  void showSummary(const std::optional<MessagesScanSummary>& summary);
+  void showScanning(bool scanning);
+  void showErrorMessage(const std::optional<std::string>& message);
+  void showSelectedDays(int days);
+  void updateScanButton();
+  void updateReadyPlaceholder();
+  void rebuildRecentRows(const MessagesScanSummary& summary);
+
+  MessagesCompanionCoordinator& m_coordinator;
+  std::shared_ptr<UrlOpener> m_urlOpener;
+
+  QScrollArea* m_scrollArea = nullptr;
+  BadgeLabel* m_statusBadge = nullptr;
+  QWidget* m_checkingBlock = nullptr;
+  QWidget* m_permissionBlock = nullptr;
+  QWidget* m_unavailableBlock = nullptr;
+  QWidget* m_readyBlock = nullptr;
+  SegmentedControl* m_timeWindowPicker = nullptr;
+  PillButton* m_scanButton = nullptr;
+  ProgressRow* m_progressRow = nullptr;
+  SymbolLabel* m_errorLine = nullptr;
+  TextLabel* m_nothingReadText = nullptr;
+  QWidget* m_summaryBlock = nullptr;
+  SummaryTile* m_activeDaysTile = nullptr;
+  SummaryTile* m_sentTile = nullptr;
+  SummaryTile* m_receivedTile = nullptr;
+  SummaryTile* m_lateNightTile = nullptr;
+  TextLabel* m_noActivityText = nullptr;
+  QWidget* m_recentActivity = nullptr;
+  QVBoxLayout* m_recentRows = nullptr;
+
+  // Declared last so the observers are cancelled before any widget they touch goes.
+  std::vector<Subscription> m_subscriptions;
+};
+
+}  // namespace wrenlow

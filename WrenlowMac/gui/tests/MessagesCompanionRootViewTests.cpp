@@ -1,0 +1,423 @@
+#include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+#include "WrenlowMac/gui/BadgeLabel.h"
+#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/Divider.h"
+#include "WrenlowMac/gui/MessagesCompanionRootView.h"
+#include "WrenlowMac/gui/PillButton.h"
+#include "WrenlowMac/gui/ProgressRow.h"
+#include "WrenlowMac/gui/QtMainThreadExecutor.h"
+#include "WrenlowMac/gui/SegmentedControl.h"
+#include "WrenlowMac/gui/SymbolLabel.h"
+#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wrenlow {
+namespace {
+
+using testsupport::ScriptedMessagesReader;
+
+const aldercore::Instant kNow = aldercore::Instant::fromSecondsSinceReferenceDate(764000000.0);
+
+MessageDayAggregate day(std::string date, std::int64_t sent, std::int64_t received,
+                        std::int64_t lateNight = 0) {
+  MessageDayAggregate aggregate;
+  aggregate.date = std::move(date);
+  aggregate.sentCount = sent;
+  aggregate.receivedCount = received;
+  aggregate.activeConversationCount = 1;
+  aggregate.lateNightCount = lateNight;
+  return aggregate;
+}
+
+MessagesScanSummary summaryOf(std::vector<MessageDayAggregate> daily, int days = 90) {
+  return MessagesScanSummary{days, kNow, std::move(daily)};
+}
+
+class RootViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    view = std::make_unique<MessagesCompanionRootView>(coordinator, opener);
+    view->resize(1080, 720);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  }
+
+  template <class T>
+  T* find(const char* name) const {
+    T* widget = view->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  bool shown(const char* name) const {
+    const QWidget* widget = find<QWidget>(name);
+    return widget && widget->isVisibleTo(view.get());
+  }
+
+  // Runs a probe that answers `state`, as the start-up probe or "Check Again" does.
+  void settleAccess(MessagesAccessState state) {
+    coordinator.refreshAccess();
+    reader->answerAccess(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.accessState() == state; }));
+  }
+  void pressScan() {
+    PillButton* button = find<PillButton>("scanButton");
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(coordinator.isScanning());
+  }
+  void waitForScanEnd() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.isScanning(); }));
+  }
+  void scanWith(MessagesScanSummary summary) {
+    pressScan();
+    reader->answerScan(std::move(summary));
+    waitForScanEnd();
+  }
+  QStringList recentDates() const {
+    QStringList dates;
+    for (const TextLabel* label : view->findChildren<TextLabel*>("recentDayDateLabel"))
+      dates << label->text();
+    return dates;
+  }
+  QString tileValue(const char* name) const { return find<TextLabel>(name)->text(); }
+
+  std::shared_ptr<ScriptedMessagesReader> reader = std::make_shared<ScriptedMessagesReader>();
+  std::shared_ptr<testing::RecordingUrlOpener> opener =
+      std::make_shared<testing::RecordingUrlOpener>(std::deque<bool>{false, true});
+  MessagesCompanionCoordinator coordinator{reader, std::make_shared<QtMainThreadExecutor>(),
+                                           [] { return kNow; }};
+  std::unique_ptr<MessagesCompanionRootView> view;
+};
+
+TEST_F(RootViewTest, EachAccessStateShowsItsOwnBlockAndStatusBadge) {
+  struct Row {
+    std::string name;
+    std::optional<MessagesAccessState> answer;  // nothing: the probe is still running
+    const char* block;
+    QString status;
+    Tint tint;
+  };
+  const Row rows[] = {
+      {"a running probe shows the checking block in grey", std::nullopt, "checkingBlock",
+       "Checking", Tint::secondary},
+      {"access shows the ready block in green", MessagesAccessState::ready, "readyBlock", "Ready",
+       Tint::green},
+      {"no access shows the permission block in orange", MessagesAccessState::needsFullDiskAccess,
+       "permissionBlock", "Permission needed", Tint::orange},
+      {"no database shows the unavailable block in red", MessagesAccessState::unavailable,
+       "unavailableBlock", "Unavailable", Tint::red},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.answer) {
+      settleAccess(*row.answer);
+    } else {
+      coordinator.refreshAccess();
+      ASSERT_EQ(coordinator.accessState(), MessagesAccessState::checking);
+    }
+    for (const char* block :
+         {"checkingBlock", "readyBlock", "permissionBlock", "unavailableBlock"}) {
+      EXPECT_EQ(shown(block), std::string(block) == row.block) << block;
+    }
+    const BadgeLabel* badge = find<BadgeLabel>("statusBadge");
+    EXPECT_EQ(badge->text(), row.status);
+    EXPECT_EQ(badge->tint(), row.tint);
+    EXPECT_EQ(badge->accessibleName(), "Messages access: " + row.status);
+    if (!row.answer) reader->answerAccess(MessagesAccessState::ready);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return coordinator.accessState() != MessagesAccessState::checking; }));
+  }
+}
+
+TEST_F(RootViewTest, BeforeTheFirstScanNinetyDaysAreSelectedAndNothingIsRead) {
+  settleAccess(MessagesAccessState::ready);
+  const SegmentedControl* picker = find<SegmentedControl>("timeWindowPicker");
+  EXPECT_EQ(picker->value(), 90);
+  EXPECT_TRUE(find<QAbstractButton>("timeWindow90Button")->isChecked());
+  EXPECT_EQ(find<QAbstractButton>("timeWindow365Button")->text(), "1 year");
+  const PillButton* button = find<PillButton>("scanButton");
+  EXPECT_EQ(button->text(), "Scan Locally");
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_TRUE(shown("nothingReadLabel"));
+  EXPECT_EQ(find<TextLabel>("nothingReadLabel")->text(),
+            "Nothing is read until you start a scan. Results stay in this app for the current "
+            "session and are not uploaded.");
+  EXPECT_FALSE(shown("progressRow"));
+  EXPECT_FALSE(shown("errorLabel"));
+  EXPECT_FALSE(shown("summaryBlock"));
+}
+
+TEST_F(RootViewTest, TheScanButtonIsEnabledOnlyWhenReadyAndNotScanning) {
+  // Outside `ready` the button sits in a hidden block, yet its rule must still hold,
+  // so a block change can never reveal a live button.
+  coordinator.refreshAccess();
+  EXPECT_FALSE(find<PillButton>("scanButton")->isEnabled());
+  reader->answerAccess(MessagesAccessState::needsFullDiskAccess);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return coordinator.accessState() == MessagesAccessState::needsFullDiskAccess; }));
+  EXPECT_FALSE(find<PillButton>("scanButton")->isEnabled());
+  settleAccess(MessagesAccessState::ready);
+  EXPECT_TRUE(find<PillButton>("scanButton")->isEnabled());
+  pressScan();
+  EXPECT_FALSE(find<PillButton>("scanButton")->isEnabled());
+  reader->answerScan(summaryOf({}));
+  waitForScanEnd();
+  EXPECT_TRUE(find<PillButton>("scanButton")->isEnabled());
+}
+
+TEST_F(RootViewTest, DuringTheFirstScanTheProgressRowReplacesTheTextAndThePickerStaysLive) {
+  settleAccess(MessagesAccessState::ready);
+  pressScan();
+  EXPECT_TRUE(shown("progressRow"));
+  EXPECT_FALSE(shown("nothingReadLabel"));
+  EXPECT_FALSE(shown("summaryBlock"));
+  EXPECT_EQ(find<PillButton>("scanButton")->text(), "Scan Locally");
+
+  // The picker is live during the scan; the running scan keeps the window it started with.
+  QAbstractButton* thirty = find<QAbstractButton>("timeWindow30Button");
+  ASSERT_TRUE(thirty->isEnabled());
+  QTest::mouseClick(thirty, Qt::LeftButton);
+  EXPECT_EQ(coordinator.selectedDays(), 30);
+  EXPECT_EQ(find<SegmentedControl>("timeWindowPicker")->value(), 30);
+
+  reader->answerScan(summaryOf({day("2025-03-01", 1, 2)}, 90));
+  waitForScanEnd();
+  EXPECT_FALSE(shown("progressRow"));
+  EXPECT_TRUE(shown("summaryBlock"));
+  EXPECT_EQ(find<PillButton>("scanButton")->text(), "Scan Again");
+
+  scanWith(summaryOf({}, 30));
+  const std::vector<ScriptedMessagesReader::ScanCall> calls = reader->scanCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].days, 90);
+  EXPECT_EQ(calls[1].days, 30);
+}
+
+TEST_F(RootViewTest, TheProgressRowIsReadAsOneElement) {
+  settleAccess(MessagesAccessState::ready);
+  pressScan();
+  QAccessibleInterface* row =
+      QAccessible::queryAccessibleInterface(find<ProgressRow>("progressRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->childCount(), 0);
+  EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("Summarizing on this Mac\u2026"));
+  reader->answerScan(summaryOf({}));
+  waitForScanEnd();
+}
+
+TEST_F(RootViewTest, AFailedScanShowsTheRedErrorLineBesideTheKeptSummary) {
+  settleAccess(MessagesAccessState::ready);
+  scanWith(summaryOf({day("2025-03-01", 4, 6, 1)}));
+  pressScan();
+  reader->failScan(MessagesScanError::unsupportedDatabase);
+  waitForScanEnd();
+
+  ASSERT_TRUE(shown("errorLabel"));
+  const SymbolLabel* error = find<SymbolLabel>("errorLabel");
+  EXPECT_EQ(error->text(),
+            QStringLiteral("This version of the Messages database isn\u2019t supported yet."));
+  EXPECT_EQ(error->textLabel()->tint(), Tint::red);
+  EXPECT_TRUE(shown("summaryBlock"));
+  EXPECT_EQ(tileValue("sentValueLabel"), "4");
+  EXPECT_EQ(find<PillButton>("scanButton")->text(), "Scan Again");
+
+  // The next successful scan clears the line.
+  scanWith(summaryOf({day("2025-03-02", 5, 5)}));
+  EXPECT_FALSE(shown("errorLabel"));
+  EXPECT_EQ(tileValue("sentValueLabel"), "5");
+}
+
+TEST_F(RootViewTest, TwelveDaysListTheSevenNewestFirstWhileTheTilesCoverAllTwelve) {
+  settleAccess(MessagesAccessState::ready);
+  std::vector<MessageDayAggregate> daily;
+  for (int d = 1; d <= 12; ++d) {
+    // Day d: d sent, 2d received, late night on even days only.
+    char date[11];
+    std::snprintf(date, sizeof date, "2025-03-%02d", d);
+    daily.push_back(day(date, d, 2 * d, d % 2 == 0 ? 1 : 0));
+  }
+  daily[11] = day("2025-03-12", 3, 10, 1);  // the newest day: 3 sent, 10 received
+  scanWith(summaryOf(daily));
+
+  EXPECT_EQ(tileValue("activeDaysValueLabel"), "12");
+  // Sent: 1 + … + 11 = 66, plus 3; received: 2 × 66 = 132, plus 10; late night: six even days.
+  EXPECT_EQ(tileValue("sentValueLabel"), "69");
+  EXPECT_EQ(tileValue("receivedValueLabel"), "142");
+  EXPECT_EQ(tileValue("lateNightValueLabel"), "6");
+  EXPECT_EQ(recentDates(), QStringList({"2025-03-12", "2025-03-11", "2025-03-10", "2025-03-09",
+                                        "2025-03-08", "2025-03-07", "2025-03-06"}));
+  const QList<TextLabel*> counts = view->findChildren<TextLabel*>("recentDayCountsLabel");
+  ASSERT_EQ(counts.size(), 7);
+  EXPECT_EQ(counts.front()->text(), QStringLiteral("3 sent \u00B7 10 received"));
+  EXPECT_EQ(counts.back()->text(), QStringLiteral("6 sent \u00B7 12 received"));
+  // A divider between rows, none after the last.
+  EXPECT_EQ(find<QWidget>("recentActivityList")->findChildren<Divider*>().size(), 6);
+  EXPECT_FALSE(shown("noActivityLabel"));
+}
+
+TEST_F(RootViewTest, FewerThanSevenDaysListThemAllAndAnEmptySummarySaysSo) {
+  settleAccess(MessagesAccessState::ready);
+  scanWith(summaryOf({day("2025-03-01", 1, 1), day("2025-03-04", 2, 0)}));
+  EXPECT_EQ(recentDates(), QStringList({"2025-03-04", "2025-03-01"}));
+
+  scanWith(summaryOf({}));
+  for (const char* tile :
+       {"activeDaysValueLabel", "sentValueLabel", "receivedValueLabel", "lateNightValueLabel"}) {
+    EXPECT_EQ(tileValue(tile), "0") << tile;
+  }
+  EXPECT_TRUE(shown("noActivityLabel"));
+  EXPECT_EQ(find<TextLabel>("noActivityLabel")->text(),
+            "No Messages activity was found in the selected window.");
+  EXPECT_FALSE(shown("recentActivityList"));
+  EXPECT_TRUE(recentDates().isEmpty());
+}
+
+TEST_F(RootViewTest, TotalsTakeTheLocaleGroupingWhileRowsKeepPlainDigits) {
+  settleAccess(MessagesAccessState::ready);
+  scanWith(summaryOf({day("2025-03-01", 12000, 1234000), day("2025-03-02", 345, 567)}));
+  EXPECT_EQ(tileValue("sentValueLabel"), "12,345");
+  EXPECT_EQ(tileValue("receivedValueLabel"), "1,234,567");
+  const QList<TextLabel*> counts = view->findChildren<TextLabel*>("recentDayCountsLabel");
+  ASSERT_EQ(counts.size(), 2);
+  EXPECT_EQ(counts.back()->text(), QStringLiteral("12000 sent \u00B7 1234000 received"));
+
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  scanWith(summaryOf({day("2025-03-01", 12345, 0)}));
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(tileValue("sentValueLabel"), "12.345");
+}
+
+TEST_F(RootViewTest, AccessWithdrawnDuringAScanTakesTheWindowToThePermissionBlock) {
+  settleAccess(MessagesAccessState::ready);
+  pressScan();
+  reader->failScan(MessagesScanError::accessRequired);
+  waitForScanEnd();
+
+  EXPECT_TRUE(shown("permissionBlock"));
+  EXPECT_FALSE(shown("readyBlock"));
+  EXPECT_EQ(find<BadgeLabel>("statusBadge")->text(), "Permission needed");
+  EXPECT_EQ(find<BadgeLabel>("statusBadge")->tint(), Tint::orange);
+  // The text stays in the coordinator; its line belongs to the hidden ready block.
+  EXPECT_TRUE(coordinator.errorMessage().has_value());
+  EXPECT_FALSE(shown("errorLabel"));
+}
+
+TEST_F(RootViewTest, OpenFullDiskAccessTriesTheOlderAddressWhenTheCurrentOneFails) {
+  settleAccess(MessagesAccessState::needsFullDiskAccess);
+  QPushButton* open = find<QPushButton>("openFullDiskAccessButton");
+  ASSERT_TRUE(open->isEnabled());
+  QTest::mouseClick(open, Qt::LeftButton);
+  EXPECT_EQ(opener->opened, (std::vector<std::string>{testing::kCurrentSettingsAddress,
+                                                      testing::kOlderSettingsAddress}));
+  // Opening the settings does not probe again: the user presses "Check Again".
+  EXPECT_EQ(reader->accessCallCount(), 1);
+  EXPECT_TRUE(shown("permissionBlock"));
+}
+
+TEST_F(RootViewTest, CheckAgainProbesAgainFromBothBlocksThatOfferIt) {
+  struct Row {
+    std::string name;
+    MessagesAccessState from;
+    const char* button;
+  };
+  const Row rows[] = {
+      {"the permission block", MessagesAccessState::needsFullDiskAccess,
+       "permissionCheckAgainButton"},
+      {"the unavailable block", MessagesAccessState::unavailable, "unavailableCheckAgainButton"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    settleAccess(row.from);
+    const int probesBefore = reader->accessCallCount();
+    QPushButton* button = find<QPushButton>(row.button);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(shown("checkingBlock"));
+    ASSERT_TRUE(reader->waitForAccessCalls(probesBefore + 1));
+    reader->answerAccess(MessagesAccessState::ready);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("readyBlock"); }));
+  }
+}
+
+TEST_F(RootViewTest, AChangedPropertyRedrawsOnlyWhatItFeeds) {
+  settleAccess(MessagesAccessState::ready);
+  scanWith(summaryOf({day("2025-03-01", 1, 1), day("2025-03-02", 2, 2)}));
+  const QPointer<QWidget> firstRow = view->findChild<QWidget*>("recentDayRow");
+  ASSERT_FALSE(firstRow.isNull());
+
+  // The window and the scanning flag do not feed the list: its rows stay the same widgets.
+  QTest::mouseClick(find<QAbstractButton>("timeWindow365Button"), Qt::LeftButton);
+  pressScan();
+  EXPECT_FALSE(firstRow.isNull());
+  reader->failScan(MessagesScanError::queryFailed);
+  waitForScanEnd();
+  EXPECT_FALSE(firstRow.isNull());
+
+  // A new summary does.
+  scanWith(summaryOf({day("2025-03-03", 3, 3)}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(firstRow.isNull());
+  EXPECT_EQ(recentDates(), QStringList({"2025-03-03"}));
+}
+
+TEST_F(RootViewTest, TheHeaderIsAHeadingAndTheLocalBadgeIsNamedForListeners) {
+  const SymbolLabel* header = find<SymbolLabel>("headerLabel");
+  QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(header->textLabel());
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->role(), QAccessible::Heading);
+  EXPECT_EQ(heading->text(QAccessible::Name), "Local dashboard");
+  const BadgeLabel* badge = find<BadgeLabel>("localBadge");
+  EXPECT_EQ(badge->text(), "LOCAL");
+  EXPECT_EQ(badge->accessibleName(), "Local dashboard");
+}
+
+TEST_F(RootViewTest, TextsUseTypographicMarksAndTheDisclaimerComesLast) {
+  const QString apostrophe = QStringLiteral("isn\u2019t available");
+  bool sawApostrophe = false;
+  for (const QLabel* label : view->findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().contains('\'')) << label->text().toStdString();
+    EXPECT_FALSE(label->text().contains(QStringLiteral("..."))) << label->text().toStdString();
+    sawApostrophe = sawApostrophe || label->text().contains(apostrophe);
+  }
+  EXPECT_TRUE(sawApostrophe);
+  const SymbolLabel* checking = find<SymbolLabel>("checkingLabel");
+  ASSERT_NE(checking, nullptr);
+  EXPECT_EQ(checking->text(), QStringLiteral("Checking Messages access\u2026"));
+
+  const TextLabel* disclaimer = find<TextLabel>("disclaimerLabel");
+  EXPECT_EQ(disclaimer->text(),
+            "Solvane is a tracking and personal-insight tool. It is not a medical device, not "
+            "FDA-cleared, and not a substitute for clinical care.");
+  EXPECT_LE(disclaimer->width(), 700);
+  const QPoint disclaimerTop = disclaimer->mapTo(view.get(), QPoint(0, 0));
+  for (const char* section : {"header", "localCard", "messagesBox", "healthBox"}) {
+    const QWidget* widget = find<QWidget>(section);
+    EXPECT_LT(widget->mapTo(view.get(), QPoint(0, widget->height())).y(), disclaimerTop.y())
+        << section;
+  }
+}
+
+TEST_F(RootViewTest, TintedTextFollowsTheSwitchToADarkPalette) {
+  const TextLabel* secondary = find<TextLabel>("nothingReadLabel");
+  EXPECT_EQ(secondary->palette().color(QPalette::WindowText),
+            CompanionPalette::light().secondaryText);
+  view->setPalette(CompanionPalette::dark().widgetPalette());
+  EXPECT_EQ(secondary->palette().color(QPalette::WindowText),
+            CompanionPalette::dark().secondaryText);
+  view->setPalette(CompanionPalette::light().widgetPalette());
+  EXPECT_EQ(secondary->palette().color(QPalette::WindowText),
+            CompanionPalette::light().secondaryText);
+}
+
+}  // namespace
+}  // namespace wrenlow

@@ -1,0 +1,180 @@
+#include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+#include "WrenlowMac/gui/CompanionMainWindow.h"
+#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/WrenlowMacApp.h"
+#include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace wrenlow {
+namespace {
+
+using testsupport::ScriptedMessagesReader;
+
+MessagesScanSummary oneDaySummary(std::int64_t sent) {
+  MessageDayAggregate aggregate;
+  aggregate.date = "2025-03-01";
+  aggregate.sentCount = sent;
+  aggregate.receivedCount = 1;
+  return MessagesScanSummary{90, aldercore::Instant::now(), {aggregate}};
+}
+
+class AppTest : public ::testing::Test {
+protected:
+  std::unique_ptr<WrenlowMacApp> makeApp(bool trayAvailable) {
+    WrenlowMacApp::Options options;
+    options.reader = reader;
+    options.urlOpener = std::make_shared<testing::RecordingUrlOpener>();
+    options.systemTrayAvailable = trayAvailable;
+    options.quit = [this] { ++quitRequests; };
+    return std::make_unique<WrenlowMacApp>(std::move(options));
+  }
+
+  // Opens the window and answers its start-up probe with `state`.
+  void openWithAccess(WrenlowMacApp& app, MessagesAccessState state) {
+    const int probesBefore = reader->accessCallCount();
+    app.openMainWindow();
+    ASSERT_NE(app.mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow()));
+    ASSERT_TRUE(reader->waitForAccessCalls(probesBefore + 1));
+    reader->answerAccess(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.coordinator().accessState() == state; }));
+  }
+
+  static QStringList menuTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+      texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    return texts;
+  }
+
+  std::shared_ptr<ScriptedMessagesReader> reader = std::make_shared<ScriptedMessagesReader>();
+  int quitRequests = 0;
+};
+
+TEST_F(AppTest, TheScanItemsFollowAccessAndTheRunningScanWhileOpenAlwaysWorks) {
+  auto app = makeApp(true);
+  EXPECT_EQ(menuTexts(app->trayMenu()),
+            QStringList({"Open Solvane", "Scan Messages Activity", "—", "Quit Solvane"}));
+  EXPECT_EQ(app->trayMenu()->actions().at(1), app->scanAction());
+  ASSERT_NE(app->trayIcon(), nullptr);
+  EXPECT_EQ(app->trayIcon()->toolTip(), "Solvane");
+  EXPECT_FALSE(app->trayIcon()->icon().isNull());
+
+  // Checking: no scan yet, but the window opens.
+  EXPECT_FALSE(app->scanAction()->isEnabled());
+  ASSERT_TRUE(app->openAction()->isEnabled());
+  app->openAction()->trigger();
+  ASSERT_NE(app->mainWindow(), nullptr);
+  ASSERT_TRUE(reader->waitForAccessCalls(1));
+  EXPECT_FALSE(app->scanAction()->isEnabled());
+
+  reader->answerAccess(MessagesAccessState::needsFullDiskAccess);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return app->coordinator().accessState() == MessagesAccessState::needsFullDiskAccess;
+  }));
+  EXPECT_FALSE(app->scanAction()->isEnabled());
+
+  app->coordinator().refreshAccess();
+  reader->answerAccess(MessagesAccessState::ready);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->scanAction()->isEnabled(); }));
+
+  app->scanAction()->trigger();
+  EXPECT_TRUE(app->coordinator().isScanning());
+  EXPECT_FALSE(app->scanAction()->isEnabled());
+  reader->answerScan(oneDaySummary(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->scanAction()->isEnabled(); }));
+  EXPECT_EQ(reader->scanCalls().size(), 1u);
+}
+
+TEST_F(AppTest, TwoQuickShortcutPressesStartOneScan) {
+  auto app = makeApp(true);
+  openWithAccess(*app, MessagesAccessState::ready);
+  CompanionMainWindow* window = app->mainWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(app->scanAction()->isEnabled());
+
+  QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(app->coordinator().isScanning());
+  EXPECT_EQ(reader->scanCalls().size(), 1u);
+
+  reader->answerScan(oneDaySummary(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->coordinator().isScanning(); }));
+  EXPECT_EQ(reader->scanCalls().size(), 1u);
+}
+
+TEST_F(AppTest, ReopeningTheClosedWindowProbesAgainAndShowsTheLastSummary) {
+  auto app = makeApp(true);
+  openWithAccess(*app, MessagesAccessState::ready);
+  EXPECT_EQ(app->mainWindow()->objectName(), "main");
+  EXPECT_EQ(app->mainWindow()->windowTitle(), "Solvane");
+  EXPECT_EQ(app->mainWindow()->size(), QSize(1080, 720));
+
+  // Opening an open window brings the same one forward.
+  const QPointer<CompanionMainWindow> first = app->mainWindow();
+  app->openAction()->trigger();
+  EXPECT_EQ(app->mainWindow(), first.data());
+  EXPECT_EQ(reader->accessCallCount(), 1);
+
+  app->scanAction()->trigger();
+  reader->answerScan(oneDaySummary(4321));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->coordinator().isScanning(); }));
+
+  ASSERT_TRUE(first->close());
+  EXPECT_EQ(app->mainWindow(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+  EXPECT_TRUE(app->coordinator().summary().has_value());
+  EXPECT_EQ(quitRequests, 0);
+
+  ASSERT_TRUE(app->openAction()->isEnabled());
+  app->openAction()->trigger();
+  ASSERT_NE(app->mainWindow(), nullptr);
+  ASSERT_TRUE(reader->waitForAccessCalls(2));
+  reader->answerAccess(MessagesAccessState::ready);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return app->coordinator().accessState() == MessagesAccessState::ready; }));
+  const TextLabel* sent = app->mainWindow()->findChild<TextLabel*>("sentValueLabel");
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->text(), "4,321");
+  EXPECT_TRUE(sent->isVisibleTo(app->mainWindow()));
+}
+
+TEST_F(AppTest, ClosingTheWindowQuitsOnlyWhenThereIsNoTray) {
+  struct Row {
+    std::string name;
+    bool trayAvailable;
+    int quits;
+  };
+  const Row rows[] = {
+      {"with a tray the app stays reachable from its menu", true, 0},
+      {"without a tray nothing would be left, so it quits", false, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    quitRequests = 0;
+    auto app = makeApp(row.trayAvailable);
+    EXPECT_EQ(app->trayIcon() != nullptr, row.trayAvailable);
+    openWithAccess(*app, MessagesAccessState::ready);
+    ASSERT_TRUE(app->mainWindow()->close());
+    EXPECT_EQ(quitRequests, row.quits);
+  }
+}
+
+TEST_F(AppTest, QuitSolvaneAsksTheApplicationToQuit) {
+  auto app = makeApp(true);
+  ASSERT_TRUE(app->quitAction()->isEnabled());
+  app->quitAction()->trigger();
+  EXPECT_EQ(quitRequests, 1);
+}
+
+}  // namespace
+}  // namespace wrenlow
