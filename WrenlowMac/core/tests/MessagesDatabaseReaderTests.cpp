@@ -2,7 +2,7 @@
 #include "Aldercore/foundations/ISO8601.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/MessagesScanError.h"
-#include "WrenlowMac/core/tests/TestDatabase.h"
+#include "WrenlowMac/core/testsupport/TestDatabase.h"
 #include "WrenlowMac/core/testsupport/CorePrinters.h"
 
 #include <gtest/gtest.h>

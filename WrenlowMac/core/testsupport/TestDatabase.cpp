@@ -1,4 +1,4 @@
-#include "WrenlowMac/core/tests/TestDatabase.h"
+#include "WrenlowMac/core/testsupport/TestDatabase.h"
 
 #include <atomic>
 #include <fstream>
