@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
+#include <utility>
 
 namespace aldercore {
 namespace {
@@ -75,7 +76,6 @@ std::string utf8(const icu::UnicodeString& text) {
   return result;
 }
 
-// A calendar for one operation: ICU calendars are mutable, so each call gets its own.
 std::unique_ptr<icu::GregorianCalendar> makeCalendar(const icu::TimeZone& zone) {
   UErrorCode status = U_ZERO_ERROR;
   auto calendar =
@@ -87,7 +87,9 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const icu::TimeZone& zone) 
 }  // namespace
 
 // The zone behind a calendar: either fixed, or re-read from the system whenever
-// the system's setting has changed since the last operation.
+// the system's setting has changed since the last operation. It also keeps the one
+// ICU calendar its operations use: building one costs microseconds, and ICU
+// calendars are mutable, so operations take turns on it under a lock.
 class Calendar::Zone {
 public:
   explicit Zone(ZonePtr fixed) : m_zone(std::move(fixed)) {}
@@ -96,7 +98,7 @@ public:
   ZonePtr get() const {
     if (!m_followsSystem) return m_zone;
     const SystemZoneSource source = currentSystemZoneSource();
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_zoneMutex);
     if (!m_zone || !(source == m_source)) {
       m_zone = resolveSystemZone(source);
       m_source = source;
@@ -104,11 +106,29 @@ public:
     return m_zone;
   }
 
+  // Runs `body` with the calendar of the zone in force now; nothing when ICU cannot
+  // build one. Every operation sets all the fields it reads, so no state carries over.
+  template <class Body>
+  auto withCalendar(Body&& body) const -> decltype(body(std::declval<icu::Calendar&>())) {
+    const ZonePtr zone = get();
+    std::lock_guard lock(m_calendarMutex);
+    if (!m_calendar || m_calendarZone != zone) {
+      m_calendar = makeCalendar(*zone);
+      m_calendarZone = zone;
+    }
+    if (!m_calendar) return std::nullopt;
+    return body(*m_calendar);
+  }
+
 private:
   bool m_followsSystem = false;
-  mutable std::mutex m_mutex;
+  mutable std::mutex m_zoneMutex;
   mutable ZonePtr m_zone;
   mutable SystemZoneSource m_source;
+
+  mutable std::mutex m_calendarMutex;
+  mutable std::unique_ptr<icu::GregorianCalendar> m_calendar;
+  mutable ZonePtr m_calendarZone;
 };
 
 Calendar::Calendar(std::shared_ptr<const Zone> zone) : m_zone(std::move(zone)) {}
@@ -155,64 +175,64 @@ std::string Calendar::timeZoneIdentifier() const {
 std::optional<DateComponents> Calendar::components(Instant instant) const {
   const auto millis = toUDate(instant);
   if (!millis) return std::nullopt;
-  auto calendar = makeCalendar(*m_zone->get());
-  if (!calendar) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(*millis, status);
-  DateComponents result;
-  result.year = calendar->get(UCAL_YEAR, status);
-  result.month = calendar->get(UCAL_MONTH, status) + 1;
-  result.day = calendar->get(UCAL_DATE, status);
-  result.hour = calendar->get(UCAL_HOUR_OF_DAY, status);
-  result.minute = calendar->get(UCAL_MINUTE, status);
-  result.second = calendar->get(UCAL_SECOND, status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return result;
+  return m_zone->withCalendar([&](icu::Calendar& calendar) -> std::optional<DateComponents> {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(*millis, status);
+    DateComponents result;
+    result.year = calendar.get(UCAL_YEAR, status);
+    result.month = calendar.get(UCAL_MONTH, status) + 1;
+    result.day = calendar.get(UCAL_DATE, status);
+    result.hour = calendar.get(UCAL_HOUR_OF_DAY, status);
+    result.minute = calendar.get(UCAL_MINUTE, status);
+    result.second = calendar.get(UCAL_SECOND, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return result;
+  });
 }
 
 std::optional<Instant> Calendar::date(const DateComponents& components) const {
-  auto calendar = makeCalendar(*m_zone->get());
-  if (!calendar) return std::nullopt;
-  calendar->clear();
-  calendar->set(UCAL_EXTENDED_YEAR, components.year.value_or(1));
-  calendar->set(UCAL_MONTH, components.month.value_or(1) - 1);
-  calendar->set(UCAL_DATE, components.day.value_or(1));
-  calendar->set(UCAL_HOUR_OF_DAY, components.hour.value_or(0));
-  calendar->set(UCAL_MINUTE, components.minute.value_or(0));
-  calendar->set(UCAL_SECOND, components.second.value_or(0));
-  UErrorCode status = U_ZERO_ERROR;
-  const UDate millis = calendar->getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return fromUDate(millis);
+  return m_zone->withCalendar([&](icu::Calendar& calendar) -> std::optional<Instant> {
+    calendar.clear();
+    calendar.set(UCAL_EXTENDED_YEAR, components.year.value_or(1));
+    calendar.set(UCAL_MONTH, components.month.value_or(1) - 1);
+    calendar.set(UCAL_DATE, components.day.value_or(1));
+    calendar.set(UCAL_HOUR_OF_DAY, components.hour.value_or(0));
+    calendar.set(UCAL_MINUTE, components.minute.value_or(0));
+    calendar.set(UCAL_SECOND, components.second.value_or(0));
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate millis = calendar.getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return fromUDate(millis);
+  });
 }
 
 std::optional<Instant> Calendar::addingDays(int days, Instant instant) const {
   const auto millis = toUDate(instant);
   if (!millis) return std::nullopt;
-  auto calendar = makeCalendar(*m_zone->get());
-  if (!calendar) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(*millis, status);
-  calendar->add(UCAL_DATE, days, status);
-  const UDate result = calendar->getTime(status);
-  if (U_FAILURE(status) || !toUDate(fromUDate(result))) return std::nullopt;
-  return fromUDate(result);
+  return m_zone->withCalendar([&](icu::Calendar& calendar) -> std::optional<Instant> {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(*millis, status);
+    calendar.add(UCAL_DATE, days, status);
+    const UDate result = calendar.getTime(status);
+    if (U_FAILURE(status) || !toUDate(fromUDate(result))) return std::nullopt;
+    return fromUDate(result);
+  });
 }
 
 std::optional<Instant> Calendar::startOfDay(Instant instant) const {
   const auto millis = toUDate(instant);
   if (!millis) return std::nullopt;
-  auto calendar = makeCalendar(*m_zone->get());
-  if (!calendar) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(*millis, status);
-  calendar->set(UCAL_HOUR_OF_DAY, 0);
-  calendar->set(UCAL_MINUTE, 0);
-  calendar->set(UCAL_SECOND, 0);
-  calendar->set(UCAL_MILLISECOND, 0);
-  const UDate result = calendar->getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return fromUDate(result);
+  return m_zone->withCalendar([&](icu::Calendar& calendar) -> std::optional<Instant> {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(*millis, status);
+    calendar.set(UCAL_HOUR_OF_DAY, 0);
+    calendar.set(UCAL_MINUTE, 0);
+    calendar.set(UCAL_SECOND, 0);
+    calendar.set(UCAL_MILLISECOND, 0);
+    const UDate result = calendar.getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return fromUDate(result);
+  });
 }
 
 }  // namespace aldercore

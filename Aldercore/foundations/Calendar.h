@@ -12,8 +12,9 @@ namespace aldercore {
 
 // A Gregorian calendar in one time zone (on ICU). Every operation answers
 // nothing, instead of failing, when ICU cannot represent the instant or the
-// components. Copies are cheap and share the immutable zone; all operations are
-// const and safe to call from several threads at once.
+// components. Copies are cheap and share the zone and one ICU calendar; all
+// operations are const and safe to call from several threads at once (copies
+// used on different threads take turns on that calendar).
 class Calendar {
 public:
   // Fixed at zero seconds from GMT.

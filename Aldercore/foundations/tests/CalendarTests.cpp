@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace aldercore {
 namespace {
@@ -88,6 +90,30 @@ TEST(CalendarTest, AutoupdatingCurrentFollowsTheSystemZoneWhileCurrentKeepsItsOw
   EXPECT_EQ(following.components(kLateOnFirstOfMarch)->hour, 15);
   EXPECT_EQ(snapshot.components(kLateOnFirstOfMarch)->hour, 8);
   EXPECT_EQ(following.timeZoneIdentifier(), "America/Los_Angeles");
+}
+
+TEST(CalendarTest, CopiesUsedOnSeveralThreadsAgreeWithOneThread) {
+  const Calendar berlin = zone("Europe/Berlin");
+  std::vector<Instant> instants;
+  for (int i = 0; i < 400; ++i) instants.push_back(Instant::fromUnixSeconds(1.7e9 + i * 7919.5));
+  std::vector<std::optional<DateComponents>> expected;
+  for (const Instant instant : instants) expected.push_back(berlin.components(instant));
+
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t, copy = berlin] {
+      for (int round = 0; round < 20; ++round) {
+        for (std::size_t i = 0; i < instants.size(); ++i) {
+          // Interleave another operation so a shared calendar's state would leak.
+          if (!copy.addingDays(t + 1, instants[i])) ++mismatches[t];
+          if (copy.components(instants[i]) != expected[i]) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST(InstantTest, ConvertsToAndFromTheSystemClock) {
