@@ -316,6 +316,22 @@ TEST_F(SampleMessagesDatabaseTest, StoresDatesInTheChosenUnitWithinTheWindow) {
   }
 }
 
+TEST_F(SampleMessagesDatabaseTest, TheWindowStartsCalendarDaysBackAcrossADaylightSavingChange) {
+  // Berlin moves to summer time on 2024-03-31. Seven calendar days before
+  // 2024-04-02 14:00 CEST (12:00Z) is 2024-03-26 14:00 CET, that is 13:00Z: an hour
+  // later than seven times 86400 seconds back.
+  constexpr double kNowSeconds = 733752000.0;  // 2024-04-02T12:00:00Z
+  constexpr double kLowerBound = 733150800.0;  // 2024-03-26T13:00:00Z
+  auto options = week(20000);
+  options.now = aldercore::Instant::fromSecondsSinceReferenceDate(kNowSeconds);
+  options.calendar = *aldercore::Calendar::withTimeZone("Europe/Berlin");
+  ASSERT_FALSE(writeSampleMessagesDatabase(path("berlin.db"), options));
+  const Database db(path("berlin.db"));
+  const auto earliest = std::stod(db.rows("SELECT min(date) FROM message").front()) / 1e9;
+  EXPECT_GE(earliest, kLowerBound);
+  EXPECT_LT(earliest, kLowerBound + 3 * 3600);  // the window is filled to its start
+}
+
 TEST_F(SampleMessagesDatabaseTest, TheActivityQueryReadsEveryMessageOfTheWindowOnce) {
   for (const auto unit :
        {SampleDateUnit::nanoseconds, SampleDateUnit::seconds, SampleDateUnit::mixed}) {
