@@ -193,7 +193,7 @@ QWidget* MessagesCompanionRootView::buildLocalCard() {
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(12);
 
-  const int symbolSize = TypeScale::application().pixelSize(TextStyle::title2) + 6;
+  const int symbolSize = TypeScale::application().pixelSize(TextStyle::title2) + 9;
   auto* symbol = new SymbolView("macbook.and.iphone", Tint::blue, symbolSize, card);
   symbol->setFrameSize(QSize(32, 32));
   row->addWidget(symbol, 0, Qt::AlignTop);
@@ -419,7 +419,7 @@ QWidget* MessagesCompanionRootView::buildHealthBox() {
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
   row->setSpacing(12);
-  const int symbolSize = TypeScale::application().pixelSize(TextStyle::title2) + 6;
+  const int symbolSize = TypeScale::application().pixelSize(TextStyle::title2) + 9;
   auto* symbol = new SymbolView("heart.text.clipboard", Tint::pink, symbolSize, box);
   symbol->setFrameSize(QSize(32, 32));
   row->addWidget(symbol, 0, Qt::AlignTop);

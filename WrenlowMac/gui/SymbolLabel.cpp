@@ -17,7 +17,7 @@ SymbolLabel::SymbolLabel(std::string symbol, const QString& text, TextStyle styl
   m_text->setWordWrap(true);
   const QFontMetrics metrics(m_text->font());
   // The symbol is a little taller than the capitals and sits in the first line's box.
-  const int symbolSize = static_cast<int>(std::lround(metrics.capHeight() * 1.6));
+  const int symbolSize = static_cast<int>(std::lround(metrics.capHeight() * 1.8));
   m_symbol = new SymbolView(std::move(symbol), tint, symbolSize, this);
   m_symbol->setFrameSize(QSize(symbolSize, std::max(symbolSize, metrics.height())));
 
