@@ -151,7 +151,8 @@ std::string summaryTable(const MessagesScanSummary& summary) {
            rightAligned(conversations, 15) + rightAligned(late, 12) + rightAligned(average, 16) +
            "\n";
   };
-  text += "\n" + row("Date", "Sent", "Received", "Conversations", "Late night", "Average length");
+  text += '\n';
+  text += row("Date", "Sent", "Received", "Conversations", "Late night", "Average length");
   for (const MessageDayAggregate& day : summary.daily) {
     text += row(day.date, numberText(day.sentCount), numberText(day.receivedCount),
                 numberText(day.activeConversationCount), numberText(day.lateNightCount),

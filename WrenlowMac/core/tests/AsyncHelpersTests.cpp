@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,6 +72,23 @@ TEST(BackgroundTask, DeliversTheWorksResultOrItsExceptionFromAnotherThread) {
       TaskPriority::userInitiated, []() -> int { throw std::runtime_error("no rows today"); });
   EXPECT_THROW(failing.get(), std::runtime_error);
 }
+
+#if defined(__linux__)
+int niceValueOfThisThread() {
+  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
+TEST(BackgroundTask, RunsUtilityWorkAtALowerSchedulingPriorityThanUserInitiatedWork) {
+  const int starter = niceValueOfThisThread();
+  ASSERT_LE(starter, 9) << "this test needs room below the starter's priority";
+  const auto niceValueAt = [](TaskPriority priority) {
+    return BackgroundTask::run<int>(priority, [] { return niceValueOfThisThread(); }).get();
+  };
+  EXPECT_EQ(niceValueAt(TaskPriority::userInitiated), starter);
+  EXPECT_EQ(niceValueAt(TaskPriority::utility), starter + 10);
+  EXPECT_EQ(niceValueOfThisThread(), starter) << "the starter keeps its own priority";
+}
+#endif
 
 }  // namespace
 }  // namespace wrenlow
