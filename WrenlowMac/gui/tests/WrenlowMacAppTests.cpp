@@ -1,4 +1,6 @@
+#include "WrenlowMac/cli/sample-db/SampleMessagesDatabase.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
 #include "WrenlowMac/gui/TextLabel.h"
@@ -8,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -174,6 +177,43 @@ TEST_F(AppTest, QuitSolvaneAsksTheApplicationToQuit) {
   ASSERT_TRUE(app->quitAction()->isEnabled());
   app->quitAction()->trigger();
   EXPECT_EQ(quitRequests, 1);
+}
+
+TEST(AppEndToEndTest, AScanOfASampleDatabaseReachesTheWindowThroughTheEventLoop) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const std::filesystem::path database =
+      std::filesystem::path(home.path().toStdString()) / "Library/Messages/chat.db";
+  std::filesystem::create_directories(database.parent_path());
+  SampleDatabaseOptions sample;
+  sample.messageCount = 3000;
+  sample.days = 120;
+  ASSERT_EQ(writeSampleMessagesDatabase(database, sample), std::nullopt);
+
+  WrenlowMacApp::Options options;
+  options.reader = std::make_shared<MessagesDatabaseReader>(database);
+  options.urlOpener = std::make_shared<testing::RecordingUrlOpener>();
+  options.systemTrayAvailable = true;
+  options.quit = [] {};
+  WrenlowMacApp app(std::move(options));
+  app.openMainWindow();
+  // The probe runs on its own thread and comes back through the event loop.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return app.coordinator().accessState() == MessagesAccessState::ready; }, 20000));
+  ASSERT_TRUE(app.scanAction()->isEnabled());
+  app.scanAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app.coordinator().isScanning(); }, 60000));
+
+  ASSERT_FALSE(app.coordinator().errorMessage().has_value()) << *app.coordinator().errorMessage();
+  ASSERT_TRUE(app.coordinator().summary().has_value());
+  const MessagesScanSummary& summary = *app.coordinator().summary();
+  EXPECT_EQ(summary.requestedDays, 90);
+  // 3000 messages over 120 days leave activity on most of the 90 days asked for.
+  EXPECT_GT(summary.daily.size(), 60u);
+  const TextLabel* activeDays = app.mainWindow()->findChild<TextLabel*>("activeDaysValueLabel");
+  ASSERT_NE(activeDays, nullptr);
+  EXPECT_EQ(activeDays->text(), QString::number(summary.daily.size()));
+  EXPECT_EQ(app.mainWindow()->findChildren<TextLabel*>("recentDayDateLabel").size(), 7);
 }
 
 }  // namespace
