@@ -2,12 +2,13 @@
 #include "Aldercore/foundations/ISO8601.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/MessagesScanError.h"
-#include "WrenlowMac/core/testsupport/TestDatabase.h"
 #include "WrenlowMac/core/testsupport/CorePrinters.h"
+#include "WrenlowMac/core/testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -322,11 +323,17 @@ TEST(MessagesDatabaseReader, ProbesAndScansOnlyWhenAFileExists) {
 }
 
 TEST(MessagesDatabaseReader, FindsTheDatabaseInTheHomeFolderByDefault) {
-  EXPECT_EQ(MessagesDatabaseReader().databaseURL(), MessagesDatabaseReader::defaultDatabaseURL());
-  const char* home = std::getenv("HOME");
-  ASSERT_NE(home, nullptr);
-  EXPECT_EQ(MessagesDatabaseReader::defaultDatabaseURL(),
-            std::filesystem::path(home) / "Library" / "Messages" / "chat.db");
+  const char* previous = std::getenv("HOME");
+  const std::optional<std::string> saved =
+      previous ? std::optional<std::string>(previous) : std::nullopt;
+  ::setenv("HOME", "/Users/someone", 1);
+  EXPECT_EQ(MessagesDatabaseReader().databaseURL(),
+            std::filesystem::path("/Users/someone/Library/Messages/chat.db"));
+  if (saved) {
+    ::setenv("HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
 }
 
 // Registers itself as SQLite's default file system for its lifetime and records the
