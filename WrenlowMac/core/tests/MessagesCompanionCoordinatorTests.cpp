@@ -5,9 +5,9 @@
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/MessagesScanError.h"
-#include "WrenlowMac/core/testsupport/TestDatabase.h"
 #include "WrenlowMac/core/testsupport/CorePrinters.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+#include "WrenlowMac/core/testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
