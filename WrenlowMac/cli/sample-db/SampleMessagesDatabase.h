@@ -9,9 +9,11 @@
 namespace wrenlow {
 
 // Writes a sample Messages database (the real layout, WAL journal mode) at `path`.
-// The rows are built under a temporary name in the same folder and renamed into
-// place only when complete, so the path never holds a half-written database.
-// Returns nothing on success; on failure the path is as it was before.
+// A sample of at least ten messages (eight unless the unit is mixed) holds every
+// case a reader meets: no chat, two chats, NULL and empty text, emoji and CJK text,
+// a late-night hour, a date after now and, when mixed, both units. The file is
+// built under a temporary name beside `path` and moved into place only when
+// complete. Returns nothing on success; on failure `path` is as it was before.
 std::optional<SampleDatabaseError> writeSampleMessagesDatabase(
     const std::filesystem::path& path, const SampleDatabaseOptions& options);
 
