@@ -400,33 +400,42 @@ TEST_F(SampleMessagesDatabaseTest, HoldsTheMixAReaderMustHandle) {
 }
 
 TEST_F(SampleMessagesDatabaseTest, EveryKindOfMessageIsInEvenATinySample) {
-  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    auto options = week(10, seed);
-    options.dateUnit = SampleDateUnit::mixed;
-    const fs::path file = path("tiny-" + std::to_string(seed) + ".db");
-    ASSERT_FALSE(writeSampleMessagesDatabase(file, options));
-    const Database db(file);
-    const std::pair<const char*, const char*> kinds[] = {
-        {"no text", "text IS NULL"},
-        {"empty text", "text = ''"},
-        {"no chat",
-         "NOT EXISTS (SELECT 1 FROM chat_message_join AS j WHERE j.message_id = m.ROWID)"},
-        {"two chats",
-         "(SELECT count(*) FROM chat_message_join AS j WHERE j.message_id = m.ROWID) = 2"},
-        {"emoji text", kHasEmoji},
-        {"CJK text", kHasCjk},
-        {"late night",
-         "CASE WHEN abs(date) > 1000000000000 THEN date / 1000000000 ELSE date END % 86400 < "
-         "18000"},
-        {"after now",
-         "CASE WHEN abs(date) > 1000000000000 THEN date / 1000000000.0 ELSE date END > 731764800"},
-        {"seconds date", "abs(date) <= 1000000000000"},
-        {"nanoseconds date", "abs(date) > 1000000000000"},
-    };
-    for (const auto& [name, condition] : kinds) {
-      SCOPED_TRACE(name);
-      EXPECT_GT(db.integer(std::string("SELECT count(*) FROM message AS m WHERE ") + condition), 0);
+  // Ten messages for the mixed unit (both units must show), eight otherwise.
+  for (const auto& [unit, messages] :
+       {std::pair{SampleDateUnit::mixed, 10}, std::pair{SampleDateUnit::nanoseconds, 8}}) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(std::string(aldercore::rawValue(unit)) + ", seed " + std::to_string(seed));
+      auto options = week(messages, seed);
+      options.dateUnit = unit;
+      const fs::path file =
+          path("tiny-" + std::to_string(messages) + "-" + std::to_string(seed) + ".db");
+      ASSERT_FALSE(writeSampleMessagesDatabase(file, options));
+      const Database db(file);
+      EXPECT_EQ(db.integer("SELECT count(*) FROM message"), messages);
+      std::vector<std::pair<const char*, const char*>> kinds = {
+          {"no text", "text IS NULL"},
+          {"empty text", "text = ''"},
+          {"no chat",
+           "NOT EXISTS (SELECT 1 FROM chat_message_join AS j WHERE j.message_id = m.ROWID)"},
+          {"two chats",
+           "(SELECT count(*) FROM chat_message_join AS j WHERE j.message_id = m.ROWID) = 2"},
+          {"emoji text", kHasEmoji},
+          {"CJK text", kHasCjk},
+          {"late night",
+           "CASE WHEN abs(date) > 1000000000000 THEN date / 1000000000 ELSE date END % 86400 < "
+           "18000"},
+          {"after now",
+           "CASE WHEN abs(date) > 1000000000000 THEN date / 1000000000.0 ELSE date END > "
+           "731764800"},
+          {"nanoseconds date", "abs(date) > 1000000000000"},
+      };
+      if (unit == SampleDateUnit::mixed)
+        kinds.push_back({"seconds date", "abs(date) <= 1000000000000"});
+      for (const auto& [name, condition] : kinds) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(db.integer(std::string("SELECT count(*) FROM message AS m WHERE ") + condition),
+                  0);
+      }
     }
   }
 }
