@@ -5,7 +5,9 @@
 #include <unicode/timezone.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -45,11 +47,15 @@ struct SystemZoneSource {
   bool operator==(const SystemZoneSource&) const = default;
 };
 
-SystemZoneSource currentSystemZoneSource() {
-  if (const char* tz = std::getenv("TZ")) return {true, tz};
+SystemZoneSource localtimeLinkSource() {
   std::array<char, 512> target{};
   const ssize_t length = ::readlink("/etc/localtime", target.data(), target.size() - 1);
   return {false, length > 0 ? std::string(target.data(), static_cast<size_t>(length)) : ""};
+}
+
+SystemZoneSource currentSystemZoneSource() {
+  if (const char* tz = std::getenv("TZ")) return {true, tz};
+  return localtimeLinkSource();
 }
 
 ZonePtr resolveSystemZone(const SystemZoneSource& source) {
@@ -84,6 +90,37 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const icu::TimeZone& zone) 
   return calendar;
 }
 
+// Local fields from the zone's offset and the proleptic Gregorian arithmetic of
+// <chrono>, which equal ICU's calendar fields from its Gregorian cutover (15 October
+// 1582) up to the year 32767, and cost a tenth of a full ICU calendar computation.
+// Nothing outside that span, where the ICU calendar answers instead.
+std::optional<DateComponents> civilComponents(const icu::TimeZone& zone, UDate millis) {
+  using namespace std::chrono;
+  constexpr double kFirstGregorianMillis = -12219292800000.0 + 2 * 86400000.0;
+  constexpr double kLastChronoMillis = 971890963200000.0;  // 32768-01-01, less a margin
+  if (!(millis >= kFirstGregorianMillis && millis < kLastChronoMillis - 2 * 86400000.0)) {
+    return std::nullopt;
+  }
+  int32_t rawOffset = 0;
+  int32_t dstOffset = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  zone.getOffset(millis, false, rawOffset, dstOffset, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const auto localMillis = static_cast<std::int64_t>(std::floor(millis)) + rawOffset + dstOffset;
+  const sys_time<milliseconds> local{milliseconds{localMillis}};
+  const sys_days day = floor<days>(local);
+  const year_month_day date{day};
+  const hh_mm_ss<milliseconds> time{local - day};
+  DateComponents result;
+  result.year = static_cast<int>(date.year());
+  result.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  result.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  result.hour = static_cast<int>(time.hours().count());
+  result.minute = static_cast<int>(time.minutes().count());
+  result.second = static_cast<int>(time.seconds().count());
+  return result;
+}
+
 }  // namespace
 
 // The zone behind a calendar: either fixed, or re-read from the system whenever
@@ -95,13 +132,26 @@ public:
   explicit Zone(ZonePtr fixed) : m_zone(std::move(fixed)) {}
   Zone() : m_followsSystem(true) {}
 
+  // TZ is looked at on every call, since reading it costs nothing; the /etc/localtime
+  // link, a system call away, at most once a second.
   ZonePtr get() const {
     if (!m_followsSystem) return m_zone;
-    const SystemZoneSource source = currentSystemZoneSource();
     std::lock_guard lock(m_zoneMutex);
+    SystemZoneSource source;
+    if (const char* tz = std::getenv("TZ")) {
+      if (m_zone && m_source.fromEnvironment && m_source.text == tz) return m_zone;
+      source = {true, tz};
+    } else {
+      const auto now = std::chrono::steady_clock::now();
+      if (m_zone && !m_source.fromEnvironment && now - m_linkReadAt < std::chrono::seconds(1)) {
+        return m_zone;
+      }
+      source = localtimeLinkSource();
+      m_linkReadAt = now;
+    }
     if (!m_zone || !(source == m_source)) {
       m_zone = resolveSystemZone(source);
-      m_source = source;
+      m_source = std::move(source);
     }
     return m_zone;
   }
@@ -125,6 +175,7 @@ private:
   mutable std::mutex m_zoneMutex;
   mutable ZonePtr m_zone;
   mutable SystemZoneSource m_source;
+  mutable std::chrono::steady_clock::time_point m_linkReadAt;
 
   mutable std::mutex m_calendarMutex;
   mutable std::unique_ptr<icu::GregorianCalendar> m_calendar;
@@ -175,6 +226,7 @@ std::string Calendar::timeZoneIdentifier() const {
 std::optional<DateComponents> Calendar::components(Instant instant) const {
   const auto millis = toUDate(instant);
   if (!millis) return std::nullopt;
+  if (auto fast = civilComponents(*m_zone->get(), *millis)) return fast;
   return m_zone->withCalendar([&](icu::Calendar& calendar) -> std::optional<DateComponents> {
     UErrorCode status = U_ZERO_ERROR;
     calendar.setTime(*millis, status);

@@ -25,7 +25,8 @@ public:
   static std::optional<Calendar> withTimeZone(std::string_view identifier);
   // The system time zone as it is now (the TZ environment variable, else /etc/localtime).
   static Calendar current();
-  // Follows the system time zone: every operation uses the zone in force when it runs.
+  // Follows the system time zone: every operation uses the zone in force when it runs
+  // (a change of TZ at once, a change of /etc/localtime within a second).
   static Calendar autoupdatingCurrent();
 
   // The identifier of the zone in use now, for example "Europe/Berlin" or "GMT+02:00".

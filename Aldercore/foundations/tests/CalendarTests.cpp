@@ -2,8 +2,12 @@
 #include "Aldercore/foundations/tests/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
+#include <unicode/basictz.h>
+#include <unicode/gregocal.h>
+#include <unicode/tztrans.h>
 
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -38,6 +42,55 @@ TEST(CalendarTest, ComponentsFollowTheCalendarsZone) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.calendar.components(kLateOnFirstOfMarch), row.expected);
+  }
+}
+
+// The fields as ICU's own calendar computes them, for comparison.
+DateComponents icuFields(const char* identifier, double unixMillis) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::GregorianCalendar calendar(
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)), status);
+  calendar.setTime(unixMillis, status);
+  DateComponents fields{calendar.get(UCAL_YEAR, status),   calendar.get(UCAL_MONTH, status) + 1,
+                        calendar.get(UCAL_DATE, status),   calendar.get(UCAL_HOUR_OF_DAY, status),
+                        calendar.get(UCAL_MINUTE, status), calendar.get(UCAL_SECOND, status)};
+  EXPECT_TRUE(U_SUCCESS(status));
+  return fields;
+}
+
+TEST(CalendarTest, ComponentsAgreeWithICUsCalendarAcrossCenturiesAndTransitions) {
+  const char* zones[] = {
+      "Europe/Berlin",   "America/Santiago", "Australia/Lord_Howe", "Asia/Kolkata",
+      "Pacific/Chatham", "America/St_Johns", "Africa/Casablanca",   "UTC"};
+  for (const char* identifier : zones) {
+    SCOPED_TRACE(identifier);
+    const Calendar calendar = zone(identifier);
+    std::vector<double> instants;
+    // From 1583 to 2400 in uneven steps, so every hour and minute of the day comes up.
+    for (double seconds = -12212553600.0; seconds < 13569465600.0;
+         seconds += 37 * 86400.0 + 11831.0) {
+      instants.push_back(seconds);
+    }
+    // Either side of every offset change from 2023 to 2026, to the second.
+    std::unique_ptr<icu::BasicTimeZone> basic(static_cast<icu::BasicTimeZone*>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier))));
+    icu::TimeZoneTransition transition;
+    UDate cursor = 1672531200000.0;
+    while (basic->getNextTransition(cursor, false, transition) &&
+           transition.getTime() < 1798761600000.0) {
+      cursor = transition.getTime();
+      for (const double delta : {-1800.0, -1.0, -0.001, 0.0, 1.0, 1800.0}) {
+        instants.push_back(cursor / 1000.0 + delta);
+      }
+    }
+    int mismatches = 0;
+    for (const double unixSeconds : instants) {
+      const auto fields = calendar.components(Instant::fromUnixSeconds(unixSeconds));
+      if (fields != icuFields(identifier, unixSeconds * 1000.0) && ++mismatches <= 3) {
+        ADD_FAILURE() << "differs from ICU at " << unixSeconds;
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
   }
 }
 
