@@ -1,8 +1,10 @@
 #include "Aldercore/foundations/Calendar.h"
 
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
 #include <array>
 #include <chrono>
@@ -285,6 +287,18 @@ std::optional<Instant> Calendar::startOfDay(Instant instant) const {
     if (U_FAILURE(status)) return std::nullopt;
     return fromUDate(result);
   });
+}
+
+std::optional<Instant> Calendar::nextTimeZoneTransition(Instant instant) const {
+  const auto millis = toUDate(instant);
+  if (!millis) return std::nullopt;
+  const ZonePtr current = m_zone->get();
+  const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(current.get());
+  if (zone == nullptr) return std::nullopt;
+  icu::TimeZoneTransition transition;
+  // Olson zones list offset changes up to 2037 and repeat their last rule after that.
+  if (!zone->getNextTransition(*millis, false, transition)) return std::nullopt;
+  return fromUDate(transition.getTime());
 }
 
 }  // namespace aldercore

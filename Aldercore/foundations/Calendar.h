@@ -42,6 +42,9 @@ public:
   std::optional<Instant> addingDays(int days, Instant instant) const;
   // The first instant of the calendar day that holds `instant`.
   std::optional<Instant> startOfDay(Instant instant) const;
+  // The first instant after `instant` at which the zone's offset from GMT changes
+  // (daylight saving or a new standard offset); nothing when no change follows.
+  std::optional<Instant> nextTimeZoneTransition(Instant instant) const;
 
   ~Calendar();
   Calendar(const Calendar&);

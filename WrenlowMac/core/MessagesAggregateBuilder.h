@@ -36,22 +36,26 @@ private:
     std::int64_t textSampleCount = 0;
   };
 
-  // A span of one local clock hour, in the calendar's own units (milliseconds since
-  // 1970), with the day key and hour every instant in it has.
-  struct HourSlot {
+  // A span of local time, in the calendar's own units (milliseconds since 1970), in
+  // which every instant has the same day key: either a whole local day with one UTC
+  // offset throughout, whose hours are counted from its start, or one clock hour.
+  struct Slot {
     double startMillis = 0;
     double endMillis = 0;
     std::string dayKey;
-    int hour = 0;
+    bool isWholeDay = false;
+    int hour = 0;  // for a one-hour slot
+
+    int hourAt(double millis) const;
   };
 
-  std::optional<HourSlot> slotAround(aldercore::Instant instant) const;
+  std::optional<Slot> slotAround(aldercore::Instant instant) const;
 
   aldercore::Calendar m_calendar;
   std::map<std::string, DayAccumulator> m_days;
-  // Rows mostly arrive in date order, so the last sample's hour is kept; it is only ever
-  // used for instants that provably fall in the same local hour.
-  std::optional<HourSlot> m_lastSlot;
+  // Rows mostly arrive in date order, so the last sample's slot is kept; it is only ever
+  // used for instants that provably fall inside it.
+  std::optional<Slot> m_lastSlot;
 };
 
 }  // namespace wrenlow

@@ -118,6 +118,19 @@ TEST(CalendarTest, StartOfDayIsTheFirstInstantOfTheLocalDay) {
   EXPECT_EQ(plusTwo.startOfDay(kLateOnFirstOfMarch), plusTwo.date({2024, 3, 2, 0, 0, 0}));
 }
 
+TEST(CalendarTest, NextTimeZoneTransitionIsTheNextOffsetChange) {
+  const Calendar berlin = zone("Europe/Berlin");
+  const Instant newYear = Instant::fromUnixSeconds(1735689600);        // 2025-01-01 00:00 UTC
+  const Instant springForward = Instant::fromUnixSeconds(1743296400);  // 2025-03-30 01:00 UTC
+  EXPECT_EQ(berlin.nextTimeZoneTransition(newYear), springForward);
+  // Strictly after: from the change itself the next one is the autumn change.
+  EXPECT_EQ(berlin.nextTimeZoneTransition(springForward),
+            Instant::fromUnixSeconds(1761440400));  // 2025-10-26 01:00 UTC
+  EXPECT_FALSE(Calendar::utc().nextTimeZoneTransition(newYear).has_value());
+  EXPECT_FALSE(Calendar::fixedOffset(19800).nextTimeZoneTransition(newYear).has_value());
+  EXPECT_FALSE(zone("Asia/Kolkata").nextTimeZoneTransition(newYear).has_value());
+}
+
 TEST(CalendarTest, InstantsOutsideTheCalendarsRangeAnswerNothing) {
   for (const double seconds : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(seconds);
