@@ -65,5 +65,22 @@ TEST(QtMainThreadExecutorTest, WorkStillQueuedWhenTheExecutorGoesIsDropped) {
   EXPECT_EQ(*ran, 0);
 }
 
+TEST(QtMainThreadExecutorTest, ABackgroundThreadLettingGoLastDropsTheQueuedWorkSafely) {
+  auto ran = std::make_shared<std::atomic<int>>(0);
+  auto executor = std::make_shared<QtMainThreadExecutor>();
+  std::thread background([owned = std::move(executor), ran]() mutable {
+    owned->execute([ran] { ++*ran; });
+    owned.reset();  // the last reference goes here, off the GUI thread
+  });
+  background.join();
+
+  int marker = 0;
+  QtMainThreadExecutor later;
+  later.execute([&] { marker = 1; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return marker == 1; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ran->load(), 0);
+}
+
 }  // namespace
 }  // namespace wrenlow
