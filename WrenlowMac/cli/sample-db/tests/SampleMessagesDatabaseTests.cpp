@@ -2,6 +2,7 @@
 #include "Aldercore/foundations/ISO8601.h"
 #include "WrenlowMac/cli/sample-db/MessagesSchema.h"
 #include "WrenlowMac/cli/sample-db/SampleMessagesDatabase.h"
+#include "WrenlowMac/core/MessagesDatabaseReader.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -28,20 +29,14 @@ constexpr double kSevenDaysBefore = 731160000.0;
 constexpr double kThreeDays = 3 * 86400.0;
 
 // The reader's activity query, as the app runs it.
-constexpr char kActivityQuery[] = R"sql(SELECT
-    m.ROWID,
-    m.date,
-    m.is_from_me,
-    COALESCE(MIN(cmj.chat_id), -m.ROWID),
-    CASE WHEN m.text IS NULL THEN NULL ELSE length(m.text) END
-FROM message AS m
-LEFT JOIN chat_message_join AS cmj ON cmj.message_id = m.ROWID
-WHERE (CASE
-    WHEN ABS(m.date) > 1000000000000 THEN m.date / 1000000000.0
-    ELSE m.date
-END) >= ?
-GROUP BY m.ROWID
-ORDER BY m.date ASC)sql";
+constexpr const char* kActivityQuery = MessagesDatabaseReader::kActivityQuery.data();
+
+TEST(SampleMessagesDatabase, TheScanBenchmarkRunsTheReadersQueryByteForByte) {
+  std::ifstream file(WRENLOW_BENCH_ACTIVITY_QUERY_PATH, std::ios::binary);
+  ASSERT_TRUE(file) << WRENLOW_BENCH_ACTIVITY_QUERY_PATH;
+  const std::string benchmarkQuery{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(benchmarkQuery, MessagesDatabaseReader::kActivityQuery);
+}
 
 struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
