@@ -1,5 +1,6 @@
 #include "Aldercore/foundations/ISO8601.h"
 
+#include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/FixedPatternDateFormat.h"
 
 #include <cctype>
@@ -15,15 +16,9 @@ const FixedPatternDateFormat& writer() {
   return format;
 }
 
-const FixedPatternDateFormat& wholeSecondsReader() {
-  static const FixedPatternDateFormat format(u"yyyy-MM-dd'T'HH:mm:ssXXX", "GMT");
-  return format;
-}
-
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-// The fixed part "yyyy-MM-ddTHH:mm:ss" with every digit in place, which ICU's
-// parser alone would not insist on (it takes "2026-3-1" too).
+// The fixed part "yyyy-MM-ddTHH:mm:ss" with every digit in place.
 bool hasDateTimeShape(std::string_view text) {
   constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
   if (text.size() < kShape.size()) return false;
@@ -40,6 +35,36 @@ bool hasZoneShape(std::string_view zone) {
          isDigit(zone[2]) && zone[3] == ':' && isDigit(zone[4]) && isDigit(zone[5]);
 }
 
+int digits(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  std::from_chars(text.data() + at, text.data() + at + count, value);
+  return value;
+}
+
+// The instant of the date and time at the start of `text` (already of the right shape)
+// at the given zone text. The fields are read here: ICU's date parser builds its whole
+// number-parsing machinery for them, which costs milliseconds on first use. The UTC
+// calendar turns them into an instant, and reading the instant's fields back rejects
+// any field out of range (30 February, hour 24, minute 60), which it would roll over.
+std::optional<Instant> wholeSecondsInstant(std::string_view text, std::string_view zone) {
+  DateComponents fields;
+  fields.year = digits(text, 0, 4);
+  fields.month = digits(text, 5, 2);
+  fields.day = digits(text, 8, 2);
+  fields.hour = digits(text, 11, 2);
+  fields.minute = digits(text, 14, 2);
+  fields.second = digits(text, 17, 2);
+  const Calendar utc = Calendar::utc();
+  const auto instant = utc.date(fields);
+  if (!instant || utc.components(*instant) != fields) return std::nullopt;
+  if (zone == "Z") return instant;
+  const int hours = digits(zone, 1, 2);
+  const int minutes = digits(zone, 4, 2);
+  if (hours > 23 || minutes > 59) return std::nullopt;
+  const double offset = (zone[0] == '-' ? -1.0 : 1.0) * (hours * 3600.0 + minutes * 60.0);
+  return instant->addingSeconds(-offset);
+}
+
 }  // namespace
 
 std::optional<std::string> format(Instant instant) {
@@ -53,7 +78,7 @@ std::optional<std::string> format(Instant instant) {
 
 std::optional<Instant> parse(std::string_view text) {
   if (!hasDateTimeShape(text) || !hasZoneShape(text.substr(19))) return std::nullopt;
-  return wholeSecondsReader().parse(text);
+  return wholeSecondsInstant(text, text.substr(19));
 }
 
 std::optional<Instant> parseWithFractionalSeconds(std::string_view text) {
@@ -61,14 +86,12 @@ std::optional<Instant> parseWithFractionalSeconds(std::string_view text) {
   std::size_t end = 20;
   while (end < text.size() && isDigit(text[end])) ++end;
   if (end == 20 || !hasZoneShape(text.substr(end))) return std::nullopt;
-  // ICU would read the fraction as milliseconds only, so it is read here with all
-  // its digits (from_chars, because the process locale may use a decimal comma).
+  // All the fraction's digits count (from_chars, because the process locale may use
+  // a decimal comma).
   const std::string fraction = "0." + std::string(text.substr(20, end - 20));
   double fractionSeconds = 0.0;
   std::from_chars(fraction.data(), fraction.data() + fraction.size(), fractionSeconds);
-  std::string wholeSeconds(text.substr(0, 19));
-  wholeSeconds += text.substr(end);
-  const auto whole = wholeSecondsReader().parse(wholeSeconds);
+  const auto whole = wholeSecondsInstant(text, text.substr(end));
   if (!whole) return std::nullopt;
   return whole->addingSeconds(fractionSeconds);
 }
