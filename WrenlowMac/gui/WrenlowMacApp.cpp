@@ -111,8 +111,11 @@ void WrenlowMacApp::openMainWindow() {
 }
 
 void WrenlowMacApp::scanMessages() {
-  openMainWindow();
+  // The scan starts before the window opens: a window made now probes access as it is
+  // shown, and a probe running first would make the coordinator refuse the scan. A
+  // probe arriving during the scan is ignored instead.
   m_coordinator->scan();
+  openMainWindow();
 }
 
 void WrenlowMacApp::updateScanAction() {

@@ -151,6 +151,30 @@ TEST_F(AppTest, ReopeningTheClosedWindowProbesAgainAndShowsTheLastSummary) {
   EXPECT_TRUE(sent->isVisibleTo(app->mainWindow()));
 }
 
+TEST_F(AppTest, TheTrayScanWithTheWindowClosedOpensItAndScans) {
+  auto app = makeApp(true);
+  openWithAccess(*app, MessagesAccessState::ready);
+  ASSERT_TRUE(app->mainWindow()->close());
+  ASSERT_EQ(app->mainWindow(), nullptr);
+  const int probesBefore = reader->accessCallCount();
+
+  ASSERT_TRUE(app->scanAction()->isEnabled());
+  app->scanAction()->trigger();
+  ASSERT_NE(app->mainWindow(), nullptr);
+  EXPECT_TRUE(app->mainWindow()->isVisible());
+  // The enabled command scans; the new window's start-up probe does not cancel it.
+  EXPECT_TRUE(app->coordinator().isScanning());
+  ASSERT_EQ(reader->scanCalls().size(), 1u);
+  EXPECT_EQ(app->coordinator().accessState(), MessagesAccessState::ready);
+
+  reader->answerScan(oneDaySummary(7));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->coordinator().isScanning(); }));
+  EXPECT_EQ(reader->accessCallCount(), probesBefore);
+  const TextLabel* sent = app->mainWindow()->findChild<TextLabel*>("sentValueLabel");
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->text(), "7");
+}
+
 TEST_F(AppTest, ClosingTheWindowQuitsOnlyWhenThereIsNoTray) {
   struct Row {
     std::string name;
