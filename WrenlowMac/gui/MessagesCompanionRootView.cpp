@@ -61,10 +61,11 @@ StatusAppearance statusAppearance(MessagesAccessState state) {
 // Figures shown to the user take the locale's digit grouping (12,345 in English).
 QString groupedInteger(std::int64_t value) { return QLocale().toString(qlonglong(value)); }
 
-// The row text uses plain digits, as the day's date does.
+// The row's counts are figures in a localized sentence, so they are grouped as the
+// tiles are (1,234 sent); the day key beside them is a date and keeps its digits.
 QString dayCountsText(const MessageDayAggregate& day) {
-  return QString::number(qlonglong(day.sentCount)) + QStringLiteral(" sent \u00B7 ") +
-         QString::number(qlonglong(day.receivedCount)) + QStringLiteral(" received");
+  return groupedInteger(day.sentCount) + QStringLiteral(" sent \u00B7 ") +
+         groupedInteger(day.receivedCount) + QStringLiteral(" received");
 }
 
 QVBoxLayout* columnLayout(QWidget* owner, int spacing, int margin = 0) {

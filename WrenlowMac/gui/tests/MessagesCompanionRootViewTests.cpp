@@ -282,19 +282,24 @@ TEST_F(RootViewTest, FewerThanSevenDaysListThemAllAndAnEmptySummarySaysSo) {
   EXPECT_TRUE(recentDates().isEmpty());
 }
 
-TEST_F(RootViewTest, TotalsTakeTheLocaleGroupingWhileRowsKeepPlainDigits) {
+TEST_F(RootViewTest, TotalsAndRowCountsTakeTheLocaleGrouping) {
   settleAccess(MessagesAccessState::ready);
   scanWith(summaryOf({day("2025-03-01", 12000, 1234000), day("2025-03-02", 345, 567)}));
   EXPECT_EQ(tileValue("sentValueLabel"), "12,345");
   EXPECT_EQ(tileValue("receivedValueLabel"), "1,234,567");
   const QList<TextLabel*> counts = view->findChildren<TextLabel*>("recentDayCountsLabel");
   ASSERT_EQ(counts.size(), 2);
-  EXPECT_EQ(counts.back()->text(), QStringLiteral("12000 sent \u00B7 1234000 received"));
+  EXPECT_EQ(counts.front()->text(), QStringLiteral("345 sent \u00B7 567 received"));
+  EXPECT_EQ(counts.back()->text(), QStringLiteral("12,000 sent \u00B7 1,234,000 received"));
+  // The day's date is a day key, not a number: it keeps its digits as they are.
+  EXPECT_EQ(recentDates().back(), "2025-03-01");
 
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  scanWith(summaryOf({day("2025-03-01", 12345, 0)}));
+  scanWith(summaryOf({day("2025-03-01", 12345, 1000)}));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(tileValue("sentValueLabel"), "12.345");
+  EXPECT_EQ(view->findChild<TextLabel*>("recentDayCountsLabel")->text(),
+            QStringLiteral("12.345 sent \u00B7 1.000 received"));
 }
 
 TEST_F(RootViewTest, AccessWithdrawnDuringAScanTakesTheWindowToThePermissionBlock) {
