@@ -11,21 +11,23 @@ namespace {
 
 using Ticks = system_clock::duration;
 constexpr auto kTicksPerSecond = static_cast<Ticks::rep>(Ticks::period::den / Ticks::period::num);
-constexpr auto kReferenceTicks =
-    static_cast<Ticks::rep>(Instant::kReferenceDateUnixSeconds) * kTicksPerSecond;
+constexpr auto kReferenceSeconds = static_cast<Ticks::rep>(Instant::kReferenceDateUnixSeconds);
+constexpr auto kReferenceTicks = kReferenceSeconds * kTicksPerSecond;
 
 }  // namespace
 
 // Whole seconds and the fraction are converted apart, so an instant at clock
-// resolution survives the round trip exactly.
+// resolution survives the round trip exactly. The reference date is taken off the
+// whole seconds, where it cannot overflow even at the ends of the clock's range.
 Instant Instant::fromSystemClock(system_clock::time_point time) {
-  const Ticks::rep sinceReference = time.time_since_epoch().count() - kReferenceTicks;
-  Ticks::rep whole = sinceReference / kTicksPerSecond;
-  Ticks::rep rest = sinceReference % kTicksPerSecond;
+  const Ticks::rep ticks = time.time_since_epoch().count();
+  Ticks::rep whole = ticks / kTicksPerSecond;
+  Ticks::rep rest = ticks % kTicksPerSecond;
   if (rest < 0) {
     rest += kTicksPerSecond;
     --whole;
   }
+  whole -= kReferenceSeconds;
   return {static_cast<double>(whole) +
           static_cast<double>(rest) / static_cast<double>(kTicksPerSecond)};
 }

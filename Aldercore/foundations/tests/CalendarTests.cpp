@@ -190,5 +190,20 @@ TEST(InstantTest, ConvertsToAndFromTheSystemClock) {
             std::chrono::system_clock::time_point::max());
 }
 
+TEST(InstantTest, TheClocksOwnEndsConvertWithoutOverflow) {
+  // The ends of a nanosecond clock: ±9223372036.854775808 s from 1970, less the
+  // 978307200 s from 1970 to 2001.
+  EXPECT_DOUBLE_EQ(Instant::fromSystemClock(std::chrono::system_clock::time_point::min())
+                       .secondsSinceReferenceDate,
+                   -10201679236.854775808);
+  EXPECT_DOUBLE_EQ(Instant::fromSystemClock(std::chrono::system_clock::time_point::max())
+                       .secondsSinceReferenceDate,
+                   8245064836.854775807);
+  // What the far past clamps to reads back as an instant, not as undefined behaviour.
+  EXPECT_LT(
+      Instant::fromSystemClock(Instant::fromSecondsSinceReferenceDate(-1e300).toSystemClock()),
+      Instant::fromSecondsSinceReferenceDate(-1e10));
+}
+
 }  // namespace
 }  // namespace aldercore
