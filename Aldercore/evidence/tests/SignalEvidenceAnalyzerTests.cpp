@@ -103,6 +103,35 @@ TEST(SignalEvidenceAnalyzerEvaluate, WorkedExampleGivesAFullResult) {
   EXPECT_EQ(results[0], expected);
 }
 
+TEST(SignalEvidenceAnalyzerEvaluate, EachLabelledStateJoinsItsComparisonGroup) {
+  struct Row {
+    const char* name;
+    BipolarState state;
+    Comparison expected;
+  };
+  const std::vector<Row> rows = {
+      {"mania is elevated", BipolarState::mania, Comparison::elevatedVsEuthymia},
+      {"hypomania is elevated", BipolarState::hypomania, Comparison::elevatedVsEuthymia},
+      {"a mixed episode is its own group", BipolarState::mixedEpisode, Comparison::mixedVsEuthymia},
+      {"psychosis is its own group", BipolarState::psychosis, Comparison::psychosisVsEuthymia},
+      {"dysthymia is depressed", BipolarState::dysthymia, Comparison::depressedVsEuthymia},
+      {"moderate depression is depressed", BipolarState::moderateDepression,
+       Comparison::depressedVsEuthymia},
+      {"severe depression is depressed", BipolarState::severeDepression,
+       Comparison::depressedVsEuthymia},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fixture fixture;
+    fixture.addGroups("s", "x", {1, 2, 3}, {4, 5, 6}, row.state);
+    const auto results = fixture.evaluate({"s"});
+    ASSERT_EQ(results[0].associations.size(), 1u);
+    EXPECT_EQ(results[0].associations[0].comparison, row.expected);
+    EXPECT_EQ(results[0].associations[0].standardizedDifference, 3.0);
+    EXPECT_EQ(results[0].strongestComparison, row.expected);
+  }
+}
+
 TEST(SignalEvidenceAnalyzerEvaluate, StatusFollowsThresholdAndAdjustedPValueBoundaries) {
   struct Row {
     const char* name;
