@@ -26,7 +26,8 @@ private:
   std::string m_codingPath;
 };
 
-// A value that JSON cannot hold (a NaN or infinite number); encoding fails with it.
+// A value that JSON cannot hold (a NaN or infinite number, text that is not UTF-8);
+// encoding fails with it.
 class EncodingError : public std::invalid_argument {
 public:
   EncodingError(std::string codingPath, const std::string& detail);

@@ -2,6 +2,8 @@
 
 #include "Aldercore/foundations/ISO8601.h"
 
+#include <unicode/utf8.h>
+
 namespace aldercore {
 namespace json_detail {
 namespace {
@@ -32,6 +34,19 @@ void throwDataCorrupted(const CodingPath& path, const std::string& detail) {
 void requireFinite(double value, const CodingPath& path) {
   if (!std::isfinite(value)) {
     throw EncodingError(path.render(), "JSON has no form for the number " + std::to_string(value));
+  }
+}
+
+void requireUTF8(std::string_view text, const CodingPath& path) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int64_t>(text.size());
+  for (std::int64_t i = 0; i < length;) {
+    const std::int64_t start = i;
+    UChar32 character = 0;
+    U8_NEXT(bytes, i, length, character);
+    if (character < 0) {
+      throw EncodingError(path.render(), "the text is not UTF-8 at byte " + std::to_string(start));
+    }
   }
 }
 

@@ -7,7 +7,8 @@
 //   fails with a data-corrupted error naming the value;
 // - types are strict: a boolean is not a number, a string is not a number, an
 //   integer takes only a number with an exact integral value inside its range;
-// - instants follow the coder's date strategy.
+// - instants follow the coder's date strategy;
+// - text that is not well-formed UTF-8 fails to encode (EncodingError).
 // A record takes part by declaring
 //   void encode(KeyedEncodingContainer&) const;
 //   static T decode(const KeyedDecodingContainer&);
@@ -173,6 +174,8 @@ namespace json_detail {
                                     std::string_view expected);
 [[noreturn]] void throwDataCorrupted(const CodingPath& path, const std::string& detail);
 void requireFinite(double value, const CodingPath& path);
+// JSON text is Unicode: a string that is not well-formed UTF-8 cannot be written.
+void requireUTF8(std::string_view text, const CodingPath& path);
 
 // Exact integral value of a JSON number inside [minimum, maximum], or a failure.
 std::int64_t integerValue(const Json& value, const CodingPath& path, std::int64_t minimum,
@@ -217,7 +220,8 @@ struct JSONCoding<double> {
 
 template <>
 struct JSONCoding<std::string> {
-  static Json encode(const std::string& value, const JSONEncoder&, const CodingPath&) {
+  static Json encode(const std::string& value, const JSONEncoder&, const CodingPath& path) {
+    json_detail::requireUTF8(value, path);
     return value;
   }
   static std::string decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
@@ -291,6 +295,7 @@ struct JSONCoding<std::map<std::string, T>> {
     Json object = Json::object();
     for (const auto& [key, element] : values) {
       const CodingPath child(path, key);
+      json_detail::requireUTF8(key, child);
       object[key] = JSONCoding<T>::encode(element, encoder, child);
     }
     return object;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 namespace aldercore {
 namespace {
@@ -147,6 +148,39 @@ TEST(JSONCodingTest, NumbersThatJSONCannotHoldFailToEncode) {
   EXPECT_THROW(kEncoder.encode(probe), EncodingError);
   probe.level = std::numeric_limits<double>::infinity();
   EXPECT_THROW(kEncoder.encode(probe), EncodingError);
+}
+
+TEST(JSONCodingTest, TextThatIsNotUTF8FailsToEncodeAtItsPath) {
+  struct Row {
+    const char* name;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"cut inside a two-byte character", "caf\xC3"},
+      {"a lone continuation byte", "\x80"},
+      {"an encoded surrogate", "\xED\xA0\x80"},
+      {"an overlong slash", "\xC0\xAF"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Probe probe;
+    probe.note = row.text;
+    try {
+      kEncoder.encode(probe);
+      ADD_FAILURE() << "encoded text that is not UTF-8";
+    } catch (const EncodingError& error) {
+      EXPECT_EQ(error.codingPath(), "note");
+    }
+    try {
+      kEncoder.encode(std::map<std::string, int>{{row.text, 1}});
+      ADD_FAILURE() << "encoded a key that is not UTF-8";
+    } catch (const EncodingError&) {
+    }
+  }
+  // Any well-formed text is kept as it is, a NUL and characters beyond the BMP included.
+  Probe probe;
+  probe.note = std::string("caf\xC3\xA9 \xF0\x9F\x8C\x99 a\0b", 14);
+  EXPECT_EQ(kDecoder.decode<Probe>(kEncoder.encode(probe)), probe);
 }
 
 TEST(JSONCodingTest, InstantsRoundTripExactlyAsSecondsSinceTheReferenceDate) {
