@@ -3,6 +3,8 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
+
 namespace aldercore {
 
 struct FixedPatternDateFormat::Format {
@@ -26,12 +28,15 @@ FixedPatternDateFormat::FixedPatternDateFormat(std::u16string_view pattern,
 FixedPatternDateFormat::~FixedPatternDateFormat() = default;
 
 std::optional<std::string> FixedPatternDateFormat::format(Instant instant) const {
-  if (!m_format->icu) return std::nullopt;
+  // ICU would write some far-off date for NaN.
+  const double millis = instant.unixSeconds() * 1000.0;
+  if (!m_format->icu || !std::isfinite(millis)) return std::nullopt;
   icu::UnicodeString text;
   {
     std::lock_guard lock(m_mutex);
-    m_format->icu->format(instant.unixSeconds() * 1000.0, text);
+    m_format->icu->format(millis, text);
   }
+  if (text.isEmpty()) return std::nullopt;  // out of ICU's range
   std::string result;
   text.toUTF8String(result);
   return result;

@@ -23,6 +23,7 @@ public:
   FixedPatternDateFormat(const FixedPatternDateFormat&) = delete;
   FixedPatternDateFormat& operator=(const FixedPatternDateFormat&) = delete;
 
+  // Nothing for an instant that is not finite or that ICU cannot format.
   std::optional<std::string> format(Instant instant) const;
   std::optional<Instant> parse(std::string_view text) const;
 

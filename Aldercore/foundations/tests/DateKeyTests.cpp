@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace aldercore {
 namespace {
 
@@ -11,6 +13,16 @@ TEST(DateKeyTest, UTCAndCalendarKeysNameDifferentDaysEastOfUTC) {
   EXPECT_EQ(DateKey::formatUTC(lateEvening), "2024-03-01");
   EXPECT_EQ(DateKey::format(lateEvening, Calendar::fixedOffset(7200)), "2024-03-02");
   EXPECT_EQ(DateKey::format(lateEvening, Calendar::utc()), "2024-03-01");
+}
+
+TEST(DateKeyTest, AnInstantWithoutADayHasNoKey) {
+  for (const double seconds :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
+    SCOPED_TRACE(seconds);
+    const Instant instant = Instant::fromSecondsSinceReferenceDate(seconds);
+    EXPECT_EQ(DateKey::formatUTC(instant), "");
+    EXPECT_EQ(DateKey::formatLocal(instant), "");
+  }
 }
 
 TEST(DateKeyTest, ParseUTCGivesMidnightAndFormatsBack) {
