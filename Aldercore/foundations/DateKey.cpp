@@ -33,6 +33,13 @@ std::vector<std::string_view> splitAtHyphens(std::string_view text) {
   }
 }
 
+std::string keyOf(const DateComponents& components) {
+  std::array<char, 48> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d", components.year.value_or(0),
+                components.month.value_or(0), components.day.value_or(0));
+  return buffer.data();
+}
+
 }  // namespace
 
 const FixedPatternDateFormat& utcFormatter() {
@@ -45,11 +52,7 @@ std::string formatUTC(Instant instant) { return utcFormatter().format(instant).v
 std::optional<Instant> parseUTC(std::string_view text) { return utcFormatter().parse(text); }
 
 std::string format(Instant instant, const Calendar& calendar) {
-  const DateComponents components = calendar.components(instant).value_or(DateComponents{});
-  std::array<char, 48> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d", components.year.value_or(0),
-                components.month.value_or(0), components.day.value_or(0));
-  return buffer.data();
+  return keyOf(calendar.components(instant).value_or(DateComponents{}));
 }
 
 std::optional<Instant> stableLocalTimestamp(std::string_view text, const Calendar& calendar) {
@@ -75,9 +78,11 @@ std::optional<Instant> stableLocalTimestamp(std::string_view text, const Calenda
 
 std::string todayLocal() { return formatLocal(Instant::now()); }
 
+// The device's zone as the calendar reads it: a formatter made from the zone's
+// identifier would misread TZ values that name no zone ("JST-9", a file path).
 std::string formatLocal(Instant instant) {
-  const FixedPatternDateFormat formatter(kPattern, Calendar::current().timeZoneIdentifier());
-  return formatter.format(instant).value_or("");
+  const auto components = Calendar::current().components(instant);
+  return components ? keyOf(*components) : "";
 }
 
 }  // namespace aldercore::DateKey

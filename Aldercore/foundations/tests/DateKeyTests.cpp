@@ -58,5 +58,29 @@ TEST(DateKeyTest, LocalKeysUseTheDevicesZone) {
   EXPECT_EQ(DateKey::todayLocal(), DateKey::format(Instant::now(), Calendar::current()));
 }
 
+TEST(DateKeyTest, LocalKeysFollowEveryFormOfTZ) {
+  struct Row {
+    const char* name;
+    const char* tz;
+    const char* expected;
+  };
+  // 2024-03-01 23:30 UTC, which is already 2 March from one hour east of UTC.
+  const Instant lateEvening = Instant::fromUnixSeconds(1709335800);
+  const Row rows[] = {
+      {"a zone name", "Asia/Tokyo", "2024-03-02"},
+      {"a zone name after a colon", ":Asia/Tokyo", "2024-03-02"},
+      {"a path into the zone database", "/usr/share/zoneinfo/Asia/Tokyo", "2024-03-02"},
+      {"a POSIX zone nine hours east", "JST-9", "2024-03-02"},
+      // POSIX offsets count west: GMT+3 is three hours behind UTC.
+      {"a POSIX zone three hours west", "GMT+3", "2024-03-01"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const testing::ScopedTimeZone zone(row.tz);
+    EXPECT_EQ(DateKey::formatLocal(lateEvening), row.expected);
+    EXPECT_EQ(DateKey::format(lateEvening, Calendar::current()), row.expected);
+  }
+}
+
 }  // namespace
 }  // namespace aldercore
