@@ -156,6 +156,20 @@ TEST(CircadianFeaturesTest, ActivityRhythmFindsTheMostAndLeastActiveWindows) {
   EXPECT_DOUBLE_EQ(flat->relativeAmplitude, 0.0);
 }
 
+TEST(CircadianFeaturesTest, QuietestFiveHoursMayWrapPastMidnight) {
+  // 4 per hour, except 1 per hour from 22:00 to 02:00: the quietest window starts at
+  // hour 22 and wraps to hour 2 (the window from hour 0 alone would give 2.2).
+  auto hours = std::vector<double>(24, 4.0);
+  for (const int hour : {22, 23, 0, 1, 2}) hours[hour] = 1.0;
+  const auto rhythm = CircadianFeatures::activityRhythm(hours);
+  ASSERT_TRUE(rhythm.has_value());
+  EXPECT_DOUBLE_EQ(rhythm->l5, 1.0);
+  EXPECT_DOUBLE_EQ(rhythm->m10, 4.0);
+  EXPECT_EQ(rhythm->m10OnsetHour, 3.0);
+  EXPECT_DOUBLE_EQ(rhythm->mesor, 81.0 / 24.0);
+  EXPECT_DOUBLE_EQ(rhythm->relativeAmplitude, 0.6);
+}
+
 TEST(CircadianFeaturesTest, EquallyActiveWindowsTakeTheEarlierStart) {
   // Busy hours 02:00-11:00 and 13:00-22:00 at the same level: two equally active
   // ten-hour windows, starting at 2 and at 13.

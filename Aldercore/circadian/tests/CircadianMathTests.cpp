@@ -73,6 +73,8 @@ TEST(CircadianMathTest, CircularSpreadMeasuresDistanceOnTheClock) {
   const std::vector<SpreadRow> rows = {
       {"identical times have no spread", {600.0, 600.0, 600.0}, 0.0},
       {"a single time has no spread", {1234.5}, 0.0},
+      // Here the summed sines and cosines give a resultant just above 1.
+      {"identical times whose resultant rounds above one have no spread", {60.0, 60.0, 60.0}, 0.0},
       {"two hours apart across midnight", {1380.0, 60.0}, 60.34808165261931},
       {"two hours apart around noon", {600.0, 720.0}, 60.34808165261931},
       {"six hours apart", {0.0, 360.0}, 190.80746173396577},
