@@ -158,6 +158,59 @@ TEST(CalendarTest, AutoupdatingCurrentFollowsTheSystemZoneWhileCurrentKeepsItsOw
   EXPECT_EQ(following.timeZoneIdentifier(), "America/Los_Angeles");
 }
 
+TEST(CalendarTest, CurrentReadsTZInThePOSIXFormAsLibcDoes) {
+  struct Row {
+    const char* name;
+    const char* tz;
+    double unixSeconds;
+    DateComponents expected;
+  };
+  // Offsets in this form count west of UTC; the rules give month, week (5 is the
+  // last) and weekday (0 is Sunday), or a day of a year without 29 February, at a
+  // local time that is 02:00 unless given.
+  const Row rows[] = {
+      {"half an hour past a whole offset", "IST-5:30", 1709335800, {2024, 3, 2, 5, 0, 0}},
+      {"a quoted name", "<+0330>-3:30", 1709335800, {2024, 3, 2, 3, 0, 0}},
+      {"central European winter", "CET-1CEST,M3.5.0,M10.5.0/3", 1709335800, {2024, 3, 2, 0, 30, 0}},
+      {"summer time from the last Sunday of March, 01:00 UTC",
+       "CET-1CEST,M3.5.0,M10.5.0/3",
+       1711846800,
+       {2024, 3, 31, 3, 0, 0}},
+      {"a second before it", "CET-1CEST,M3.5.0,M10.5.0/3", 1711846799, {2024, 3, 31, 1, 59, 59}},
+      {"winter again from 03:00 summer time on the last Sunday of October",
+       "CET-1CEST,M3.5.0,M10.5.0/3",
+       1729990800,
+       {2024, 10, 27, 2, 0, 0}},
+      {"summer time without rules follows the US dates",
+       "CET-1CEST",
+       1729990800,
+       {2024, 10, 27, 3, 0, 0}},
+      {"southern summer in March",
+       "AEST-10AEDT,M10.1.0,M4.1.0/3",
+       1709335800,
+       {2024, 3, 2, 10, 30, 0}},
+      {"southern winter in July",
+       "AEST-10AEDT,M10.1.0,M4.1.0/3",
+       1719876600,
+       {2024, 7, 2, 9, 30, 0}},
+      {"days of the year: J300 is 27 October",
+       "XXX3YYY,J60/1,J300",
+       1729990800,
+       {2024, 10, 26, 23, 0, 0}},
+      {"and summer time has ended by 06:00 UTC",
+       "XXX3YYY,J60/1,J300",
+       1730008800,
+       {2024, 10, 27, 3, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ScopedTimeZone zone(row.tz);
+    const Instant instant = Instant::fromUnixSeconds(row.unixSeconds);
+    EXPECT_EQ(Calendar::current().components(instant), row.expected);
+    EXPECT_EQ(Calendar::autoupdatingCurrent().components(instant), row.expected);
+  }
+}
+
 TEST(CalendarTest, CopiesUsedOnSeveralThreadsAgreeWithOneThread) {
   const Calendar berlin = zone("Europe/Berlin");
   std::vector<Instant> instants;
