@@ -252,8 +252,15 @@ ZonePtr resolveSystemZone(const SystemZoneSource& source) {
     if (ZonePtr zone = systemZoneNamed(text)) return zone;
     if (ZonePtr zone = PosixZoneReader(text).read()) return zone;
   }
-  // ICU reads TZ itself and, failing that, the system's zone files.
-  ZonePtr zone(icu::TimeZone::detectHostTimeZone());
+  // ICU reads TZ itself and, failing that, the system's zone files, into buffers of
+  // its own that it leaves to its callers to guard: calendars made on several threads
+  // take turns here.
+  static std::mutex hostZoneMutex;
+  ZonePtr zone;
+  {
+    std::lock_guard lock(hostZoneMutex);
+    zone.reset(icu::TimeZone::detectHostTimeZone());
+  }
   if (!zone || *zone == icu::TimeZone::getUnknown()) {
     return ZonePtr(new icu::SimpleTimeZone(0, icu::UnicodeString(u"GMT")));
   }
