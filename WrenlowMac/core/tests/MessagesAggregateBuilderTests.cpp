@@ -119,6 +119,14 @@ TEST(MessagesAggregateBuilder, FoldsSamplesIntoLocalDaysInAnyOrder) {
         received("2024-03-31T01:00:00Z"), received("2024-03-31T02:59:59Z"),
         received("2024-03-31T03:00:00Z")},
        {{"2024-03-31", 0, 5, 1, 4, std::nullopt}}},
+      // Liberia moved from UTC-00:44:30 to UTC at midnight on 7 January 1972, so its
+      // clock jumped from 23:59:59 on the 6th to 00:44:30 on the 7th. The clock hour
+      // around 00:50 on the 7th began, 50 minutes earlier, on the 6th.
+      {"an offset change inside a clock hour splits that hour between two days",
+       zone("Africa/Monrovia"),
+       {received("1972-01-07T00:50:00Z"), received("1972-01-07T00:30:00Z"),
+        received("1972-01-07T00:44:29Z"), received("1972-01-07T00:44:30Z")},
+       {{"1972-01-06", 0, 2, 1, 0, std::nullopt}, {"1972-01-07", 0, 2, 1, 2, std::nullopt}}},
       // India is UTC+05:30, so local hours start at half past the UTC hour.
       {"local hours that start at half past the UTC hour",
        zone("Asia/Kolkata"),
