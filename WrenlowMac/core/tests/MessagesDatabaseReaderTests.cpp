@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -499,6 +502,32 @@ TEST(MessagesDatabaseReader, ABusyDatabaseFailsTheQueryWhenItsRowsCannotBeRead) 
   EXPECT_EQ(scanOutcome(reader, 30, at("2025-01-31T00:00:00Z")),
             ScanOutcome(MessagesScanError::queryFailed));
   messagesApp.execute("ROLLBACK");
+}
+
+TEST(MessagesDatabaseReader, WaitsOutALockTheMessagesAppReleasesWithinTheBusyTimeout) {
+  TemporaryFolder folder;
+  const auto path = folder / "chat.db";
+  testsupport::writeMessagesDatabase(path, manyRows(10));
+  std::optional<testsupport::WriterConnection> messagesApp(std::in_place, path);
+  holdExclusiveLock(*messagesApp);
+
+  // The Messages app finishes its write, and lets go of the file, a moment after the
+  // scan has opened the database: well inside the 2000 ms the scan is willing to wait.
+  std::thread release;
+  MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+  environment.open = [&](const std::filesystem::path& target, int flags, sqlite3** handle) {
+    const int result = sqlite3_open_v2(target.c_str(), handle, flags, nullptr);
+    release = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      messagesApp.reset();
+    });
+    return result;
+  };
+  const MessagesDatabaseReader reader(path, environment, Calendar::utc());
+  const auto outcome = scanOutcome(reader, 365, at("2025-03-31T10:00:00Z"));
+  if (release.joinable()) release.join();
+  ASSERT_TRUE(std::holds_alternative<MessagesScanSummary>(outcome));
+  EXPECT_EQ(totalMessages(std::get<MessagesScanSummary>(outcome)), 10);
 }
 
 }  // namespace
