@@ -11,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -151,13 +158,27 @@ TEST_F(MessagesCompanionCoordinatorTest, RefreshAccessClearsTheErrorAndKeepsTheS
   EXPECT_EQ(coordinator.selectedDays(), 365);
 }
 
-TEST_F(MessagesCompanionCoordinatorTest, ProbesOffTheMainThread) {
-  std::thread::id probeThread;
+// The scheduling priority of the calling thread, or nothing where it is not a per-thread
+// nice value.
+std::optional<int> niceValueOfThisThread() {
+#if defined(__linux__)
+  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+#else
+  return std::nullopt;
+#endif
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, ProbesOffTheMainThreadAtALowerPriority) {
+  struct ProbeSeen {
+    std::thread::id thread;
+    std::optional<int> niceValue;
+  };
+  ProbeSeen probeSeen;
   class ThreadRecordingReader final : public MessagesActivityReading {
   public:
-    explicit ThreadRecordingReader(std::thread::id& thread) : m_thread(thread) {}
+    explicit ThreadRecordingReader(ProbeSeen& seen) : m_seen(seen) {}
     Future<MessagesAccessState> checkAccess() const override {
-      m_thread = std::this_thread::get_id();
+      m_seen = {std::this_thread::get_id(), niceValueOfThisThread()};
       return Future<MessagesAccessState>::ready(MessagesAccessState::ready);
     }
     Future<MessagesScanSummary> scan(int, Instant) const override {
@@ -166,13 +187,18 @@ TEST_F(MessagesCompanionCoordinatorTest, ProbesOffTheMainThread) {
     }
 
   private:
-    std::thread::id& m_thread;
+    ProbeSeen& m_seen;
   };
-  MessagesCompanionCoordinator recorded(std::make_shared<ThreadRecordingReader>(probeThread), main);
+  MessagesCompanionCoordinator recorded(std::make_shared<ThreadRecordingReader>(probeSeen), main);
   settle(recorded.refreshAccess());
   EXPECT_EQ(recorded.accessState(), MessagesAccessState::ready);
-  EXPECT_NE(probeThread, std::thread::id());
-  EXPECT_NE(probeThread, std::this_thread::get_id());
+  EXPECT_NE(probeSeen.thread, std::thread::id());
+  EXPECT_NE(probeSeen.thread, std::this_thread::get_id());
+  // The probe is work the user is not watching: it yields to the main thread and to scans.
+  if (const auto mainNice = niceValueOfThisThread(); mainNice && *mainNice < 19) {
+    ASSERT_TRUE(probeSeen.niceValue);
+    EXPECT_GT(*probeSeen.niceValue, *mainNice);
+  }
 }
 
 TEST_F(MessagesCompanionCoordinatorTest, AProbeThatCannotAnswerLeavesAccessUnavailable) {
