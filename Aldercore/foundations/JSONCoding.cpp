@@ -66,8 +66,10 @@ std::int64_t integerValue(const Json& value, const CodingPath& path, std::int64_
     return static_cast<std::int64_t>(number);
   }
   if (value.is_number_float()) {
+    // The smallest integer itself arrives as an integer; a float of exactly -2^63 is
+    // what the texts just below the range round to, so the range is open at both ends.
     const double number = value.get<double>();
-    if (!(std::trunc(number) == number && number >= -kTwoToThe63 && number < kTwoToThe63)) {
+    if (!(std::trunc(number) == number && number > -kTwoToThe63 && number < kTwoToThe63)) {
       outOfRange(value.dump());
     }
     const auto integral = static_cast<std::int64_t>(number);

@@ -86,6 +86,8 @@ TEST(JSONCodingTest, TypesAreStrict) {
       {"a fraction is not an integer", "count", "3.5", Kind::dataCorrupted},
       {"one past the 64-bit range", "count", "9223372036854775808", Kind::dataCorrupted},
       {"a float past the 64-bit range", "count", "1e19", Kind::dataCorrupted},
+      // Read as a double this rounds to the smallest 64-bit integer; it is not one.
+      {"one below the 64-bit range", "count", "-9223372036854775809", Kind::dataCorrupted},
       {"a boolean is not an integer", "count", "true", Kind::typeMismatch},
       {"a string is not an integer", "count", "\"3\"", Kind::typeMismatch},
       {"an integer is a double", "level", "3", std::nullopt},
