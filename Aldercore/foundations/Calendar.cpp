@@ -6,6 +6,7 @@
 #include <unicode/timezone.h>
 #include <unicode/tztrans.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -383,6 +384,8 @@ Calendar& Calendar::operator=(Calendar&&) noexcept = default;
 Calendar Calendar::utc() { return fixedOffset(0); }
 
 Calendar Calendar::fixedOffset(int secondsFromGMT) {
+  constexpr int kEighteenHours = 18 * 3600;
+  secondsFromGMT = std::clamp(secondsFromGMT, -kEighteenHours, kEighteenHours);
   std::string identifier = "GMT";
   if (secondsFromGMT != 0) {
     const int minutes = std::abs(secondsFromGMT) / 60;

@@ -19,7 +19,8 @@ class Calendar {
 public:
   // Fixed at zero seconds from GMT.
   static Calendar utc();
-  // Fixed offset from GMT, in seconds (east positive).
+  // Fixed offset from GMT, in seconds (east positive); offsets beyond 18 hours either
+  // way, which no zone has, are taken as 18 hours.
   static Calendar fixedOffset(int secondsFromGMT);
   // An Olson identifier such as "Europe/Berlin"; nothing when ICU does not know it.
   static std::optional<Calendar> withTimeZone(std::string_view identifier);

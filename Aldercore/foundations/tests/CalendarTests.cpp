@@ -140,6 +140,26 @@ TEST(CalendarTest, InstantsOutsideTheCalendarsRangeAnswerNothing) {
   }
 }
 
+TEST(CalendarTest, FixedOffsetsBeyondEighteenHoursStopThere) {
+  struct Row {
+    const char* name;
+    int secondsFromGMT;
+    DateComponents expected;
+  };
+  const Row rows[] = {
+      {"eighteen hours east", 18 * 3600, {2024, 3, 2, 17, 30, 0}},
+      {"the largest int", std::numeric_limits<int>::max(), {2024, 3, 2, 17, 30, 0}},
+      {"the smallest int", std::numeric_limits<int>::min(), {2024, 3, 1, 5, 30, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Calendar::fixedOffset(row.secondsFromGMT).components(kLateOnFirstOfMarch),
+              row.expected);
+  }
+  EXPECT_EQ(Calendar::fixedOffset(std::numeric_limits<int>::min()).timeZoneIdentifier(),
+            "GMT-1800");
+}
+
 TEST(CalendarTest, UnknownZoneIdentifiersAreRefused) {
   EXPECT_FALSE(Calendar::withTimeZone("Mars/Olympus_Mons").has_value());
   EXPECT_EQ(Calendar::fixedOffset(-16200).timeZoneIdentifier(), "GMT-0430");
