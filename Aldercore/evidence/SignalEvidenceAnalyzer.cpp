@@ -178,11 +178,10 @@ SourceComputation computeSource(const std::string& sourceID, const SourceObserva
 
       for (const auto& [comparison, group] : kComparisons) {
         const std::vector<double>& compared = values[slot(group)];
+        // Below two values compareGroups finds no variation, which is what a caller
+        // asking for a smaller minimum gets told.
         const auto tooFew = [&](const std::vector<double>& groupValues) {
-          // Two values per group is the least a standardized difference needs,
-          // whatever smaller minimum the caller asks for.
-          const auto count = static_cast<long long>(groupValues.size());
-          return count < minimumDaysPerGroup || count < 2;
+          return static_cast<long long>(groupValues.size()) < minimumDaysPerGroup;
         };
         if (tooFew(reference) || tooFew(compared)) {
           computation.unevaluated.push_back({std::string(signalID), comparison, kEvaluatedLags[lag],

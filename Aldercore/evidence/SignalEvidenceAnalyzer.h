@@ -20,7 +20,8 @@ namespace SignalEvidenceAnalyzer {
 
 // One result per entry of `sourceIDs`, in the same order; an id that appears twice
 // gets the same result twice and is analysed once. Both groups of a comparison
-// need at least `minimumDaysPerGroup` values (and never fewer than two); an
+// need at least `minimumDaysPerGroup` values, and a group of fewer than two
+// values is "insufficient_variation" when the minimum lets it through; an
 // association counts as observed when |difference| >= `clearAssociationThreshold`
 // and its adjusted p-value is at most 0.1. P-values are adjusted over every
 // comparison of every source of the call together.

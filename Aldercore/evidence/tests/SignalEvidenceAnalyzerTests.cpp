@@ -223,10 +223,14 @@ TEST(SignalEvidenceAnalyzerEvaluate, WithoutLabelledOverlapEveryCombinationLacks
   struct Row {
     const char* name;
     int minimumDaysPerGroup;
+    const char* reason;
+    Status status;
   };
-  // A minimum below two still needs two values per group.
+  // With a minimum of zero the empty groups pass the count and fail as no variation.
   const std::vector<Row> rows = {
-      {"a minimum of three", 3}, {"a minimum of one", 1}, {"a minimum of zero", 0}};
+      {"a minimum of three", 3, "insufficient_samples", Status::insufficientOverlap},
+      {"a minimum of one", 1, "insufficient_samples", Status::insufficientOverlap},
+      {"a minimum of zero", 0, "insufficient_variation", Status::insufficientVariation}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::vector<SignalEvidenceObservation> observations;
@@ -240,12 +244,12 @@ TEST(SignalEvidenceAnalyzerEvaluate, WithoutLabelledOverlapEveryCombinationLacks
     const auto results = SEA::evaluate(std::vector<std::string>{"s"}, observations, labels,
                                        row.minimumDaysPerGroup, 0.5);
     ASSERT_EQ(results.size(), 1u);
-    auto expectedUnevaluated = unevaluatedExcept("a", "insufficient_samples", {});
-    const auto forB = unevaluatedExcept("b", "insufficient_samples", {});
+    auto expectedUnevaluated = unevaluatedExcept("a", row.reason, {});
+    const auto forB = unevaluatedExcept("b", row.reason, {});
     expectedUnevaluated.insert(expectedUnevaluated.end(), forB.begin(), forB.end());
     SignalEvidenceResult expected;
     expected.sourceID = "s";
-    expected.status = Status::insufficientOverlap;
+    expected.status = row.status;
     expected.observedDays = 5;
     expected.unevaluated = expectedUnevaluated;
     EXPECT_EQ(results[0], expected);
