@@ -19,8 +19,8 @@ FixedPatternDateFormat::FixedPatternDateFormat(std::u16string_view pattern,
       icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())),
       icu::Locale("en_US_POSIX"), status);
   if (U_FAILURE(status)) return;
-  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(
-      timeZoneIdentifier.data(), static_cast<int32_t>(timeZoneIdentifier.size())))));
+  format->adoptTimeZone(
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZoneIdentifier)));
   format->setLenient(false);
   m_format->icu = std::move(format);
 }
@@ -44,8 +44,7 @@ std::optional<std::string> FixedPatternDateFormat::format(Instant instant) const
 
 std::optional<Instant> FixedPatternDateFormat::parse(std::string_view text) const {
   if (!m_format->icu) return std::nullopt;
-  const auto unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  const auto unicode = icu::UnicodeString::fromUTF8(text);
   icu::ParsePosition position(0);
   UDate millis = 0;
   {

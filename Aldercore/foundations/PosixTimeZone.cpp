@@ -28,8 +28,7 @@ public:
     if (!name()) return nullptr;
     const auto west = clockTime(24);
     if (!west) return nullptr;
-    const auto identifier = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(m_text.data(), static_cast<int32_t>(m_text.size())));
+    const auto identifier = icu::UnicodeString::fromUTF8(m_text);
     const int32_t rawOffset = -*west * 1000;
     if (atEnd()) return ZonePtr(new icu::SimpleTimeZone(rawOffset, identifier));
 

@@ -15,8 +15,7 @@ namespace {
 // An ICU system zone of that name ("Europe/Berlin", "EST5EDT", "UTC"), not one of ICU's
 // custom "GMT+3" forms, which read the offset the other way round from TZ.
 ZonePtr systemZoneNamed(std::string_view name) {
-  const auto identifier = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+  const auto identifier = icu::UnicodeString::fromUTF8(name);
   icu::UnicodeString canonical;
   UBool isSystemID = false;
   UErrorCode status = U_ZERO_ERROR;
@@ -34,8 +33,7 @@ bool isPosixForm(std::string_view text) {
 }  // namespace
 
 ZonePtr zoneNamed(std::string_view identifier) {
-  ZonePtr zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
-      icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())))));
+  ZonePtr zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
   if (!zone || *zone == icu::TimeZone::getUnknown()) return nullptr;
   return zone;
 }

@@ -18,11 +18,6 @@ constexpr std::size_t kNegationWindow = 3;
 // Keeps the normalised score away from 1 for small sums: sum / sqrt(sum^2 + 15).
 constexpr double kNormalisation = 15.0;
 
-icu::UnicodeString fromUTF8(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
 // Compiled once and shared: a RegexPattern is safe to use from several threads,
 // each call makes its own matcher. Null only if ICU cannot compile the pattern.
 const icu::RegexPattern* compile(const char16_t* source) {
@@ -348,7 +343,7 @@ const WordSet& absolutistWords() {
 }
 
 std::vector<std::string> tokens(std::string_view text) {
-  icu::UnicodeString normalised = fromUTF8(text);
+  icu::UnicodeString normalised = icu::UnicodeString::fromUTF8(text);
   normalised.toLower(icu::Locale::getRoot());
   // Neither pattern can match without its leading characters; skipping the matcher
   // then is only a shortcut.
@@ -412,7 +407,7 @@ double absolutistRatio(std::string_view text) {
 
 MoodNoteFeatures features(std::string_view text) {
   return MoodNoteFeatures{sentiment(text), absolutistRatio(text),
-                          static_cast<double>(fromUTF8(text).length())};
+                          static_cast<double>(icu::UnicodeString::fromUTF8(text).length())};
 }
 
 }  // namespace aldercore::MoodNoteFeatureExtractor
