@@ -10,6 +10,12 @@ if(SOLVANE_SANITIZE)
   target_link_options(solvane_build_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The project's version for every program: #include "SolvaneVersion.h".
+configure_file("${CMAKE_CURRENT_LIST_DIR}/version/SolvaneVersion.h.in"
+  "${PROJECT_BINARY_DIR}/generated/SolvaneVersion.h" @ONLY)
+add_library(solvane_version INTERFACE)
+target_include_directories(solvane_version INTERFACE "${PROJECT_BINARY_DIR}/generated")
+
 # Our warnings and sanitizer settings, kept private to the target.
 function(solvane_configure_target target)
   target_link_libraries(${target} PRIVATE solvane_build_options)
