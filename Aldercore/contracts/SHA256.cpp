@@ -1,5 +1,7 @@
 #include "Aldercore/contracts/SHA256.h"
 
+#include "Aldercore/contracts/LowerHex.h"
+
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
@@ -59,20 +61,10 @@ Digest hash(std::string_view bytes) {
   return digest;
 }
 
-void appendHexDigest(std::string& out, std::string_view bytes) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  const Digest digest = hash(bytes);
-  const std::size_t start = out.size();
-  out.resize(start + 2 * digest.size());
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    out[start + 2 * i] = kDigits[digest[i] >> 4];
-    out[start + 2 * i + 1] = kDigits[digest[i] & 0x0F];
-  }
-}
-
 std::string hexDigest(std::string_view bytes) {
-  std::string text;
-  appendHexDigest(text, bytes);
+  const Digest digest = hash(bytes);
+  std::string text(2 * digest.size(), '\0');
+  LowerHex::write(text.data(), digest.data(), digest.size());
   return text;
 }
 

@@ -16,8 +16,7 @@ using Digest = std::array<std::uint8_t, 32>;
 
 Digest hash(std::string_view bytes);
 
-// Appends the 64 lower-case hexadecimal digits of the digest of `bytes` to `out`.
-void appendHexDigest(std::string& out, std::string_view bytes);
+// The 64 lower-case hexadecimal digits of the digest.
 std::string hexDigest(std::string_view bytes);
 
 }  // namespace SHA256

@@ -43,10 +43,6 @@ TEST(SHA256Test, MatchesThePublishedVectors) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(SHA256::hexDigest(row.message), row.digest);
   }
-  // A digest is appended: what the string held before stays in front of it.
-  std::string text = "prefix:";
-  SHA256::appendHexDigest(text, "abc");
-  EXPECT_EQ(text, "prefix:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(AggregateIdentityTest, WritesDoublesAsSixteenDigitBitPatterns) {
@@ -129,6 +125,18 @@ TEST(AggregateIdentityTest, AddsEachOptionalPartOnlyWhenPresent) {
   }
   EXPECT_EQ(AggregateIdentity::deletionKey("2026-03-01", "stand_hours_daily", "daily:x"),
             "2026-03-01|stand_hours_daily|deleted|replaces:daily:x");
+}
+
+TEST(AggregateIdentityTest, HashesLongKeysWhole) {
+  // Digests computed with Python's hashlib over the 300-character keys.
+  EXPECT_EQ(AggregateRecordV2::dailyIdentity("2026-03-01", DataType::photoCountDaily, 12.0,
+                                             std::string(300, 'u')),
+            "daily:2026-03-01:photo_count_daily:"
+            "dbbdf4197f3989439e0ca40946d0d272d881ecc412afad180600f841b513897e");
+  EXPECT_EQ(AggregateRecordV2::dailyDeletionIdentity("2026-03-01", DataType::photoCountDaily,
+                                                     std::string(300, 'r')),
+            "daily-delete:2026-03-01:photo_count_daily:"
+            "738947d46e82d86fa6b700a93989660cfd1cdd526a44b2f3a85644f1dcb4a893");
 }
 
 TEST(AggregateIdentityTest, DistinguishesValuesBitByBit) {
