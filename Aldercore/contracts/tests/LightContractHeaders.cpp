@@ -1,6 +1,7 @@
 // Compiles the record headers of the contracts on their own: none may bring in the
-// JSON library, which only the code that encodes or decodes needs. (The batch and
-// its response hold a UUID, whose header still carries its own coding.)
+// JSON library, which only the code that encodes or decodes needs.
+#include "Aldercore/contracts/AggregateBatchV2.h"
+#include "Aldercore/contracts/AggregateBatchV2Response.h"
 #include "Aldercore/contracts/AggregateRecordV2.h"
 #include "Aldercore/contracts/AggregateSourceDeleteResponse.h"
 #include "Aldercore/contracts/IOSAggregateSignalContract.h"
