@@ -201,6 +201,8 @@ public:
 
 }  // namespace
 
+std::string JSONEncoder::serialize(const Json& document) { return document.dump(); }
+
 Json JSONDecoder::parseDocument(std::string_view text) {
   Json document;
   ExactNumberDocumentBuilder builder(document, /*allow_exceptions=*/false);

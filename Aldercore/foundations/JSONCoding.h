@@ -142,7 +142,7 @@ public:
   // for values JSON cannot hold.
   template <class T>
   std::string encode(const T& value) const {
-    return encodeToJSON(value).dump();
+    return serialize(encodeToJSON(value));
   }
   template <class T>
   Json encodeToJSON(const T& value) const {
@@ -151,6 +151,9 @@ public:
   }
 
 private:
+  // Out of line, so that the JSON library's writer is compiled once.
+  static std::string serialize(const Json& document);
+
   DateCodingStrategy m_dateStrategy;
 };
 
@@ -178,6 +181,7 @@ public:
   }
 
 private:
+  // Out of line, so that the JSON library's reader is compiled once.
   static Json parseDocument(std::string_view text);
 
   DateCodingStrategy m_dateStrategy;
