@@ -393,8 +393,8 @@ concept CustomFieldCoding = requires(KeyedEncodingContainer& out, const KeyedDec
 
 template <class Member, class Coding>
 constexpr void checkFieldCoding() {
-  if constexpr (std::is_same_v<Coding, OptionalField>) {
-    static_assert(isOptional<Member>, "an optional field needs a std::optional member");
+  if constexpr (std::is_same_v<Coding, OptionalField> || std::is_same_v<Coding, TolerantField>) {
+    static_assert(isOptional<Member>, "an optional or tolerant field needs a std::optional member");
   } else if constexpr (std::is_same_v<Coding, RequiredField> ||
                        std::is_same_v<Coding, DefaultedField>) {
     static_assert(!isOptional<Member>,
@@ -414,7 +414,8 @@ void encodeField(const Field& field, const Record& record, KeyedEncodingContaine
   using Effective = EffectiveCoding<Member, typename Field::CodingType>;
   checkFieldCoding<Member, Effective>();
   const Member& value = record.*field.member;
-  if constexpr (std::is_same_v<Effective, OptionalField>) {
+  if constexpr (std::is_same_v<Effective, OptionalField> ||
+                std::is_same_v<Effective, TolerantField>) {
     container.encodeIfPresent(field.key, value);
   } else if constexpr (std::is_same_v<Effective, RequiredField> ||
                        std::is_same_v<Effective, DefaultedField>) {
@@ -436,6 +437,12 @@ void decodeField(const Field& field, const KeyedDecodingContainer& container, Re
     target = container.decode<Member>(field.key);
   } else if constexpr (std::is_same_v<Effective, DefaultedField>) {
     if (auto value = container.decodeIfPresent<Member>(field.key)) target = std::move(*value);
+  } else if constexpr (std::is_same_v<Effective, TolerantField>) {
+    try {
+      target = container.decodeIfPresent<typename Member::value_type>(field.key);
+    } catch (const DecodingError&) {
+      target = std::nullopt;
+    }
   } else {
     target = Effective::decode(container, field.key);
   }
