@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Aldercore/contracts/CommunicationTier.h"
+#include "Aldercore/contracts/VizTier.h"
+
+#include <optional>
+
+namespace aldercore {
+
+// The tiers every dashboard draws: posting activity and communication measures.
+struct EssentialTier {
+  std::optional<VizTier> viz{};
+  std::optional<CommunicationTier> communication{};
+
+  bool operator==(const EssentialTier&) const = default;
+};
+
+}  // namespace aldercore

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace aldercore {
+
+// The producer's own totals over the posting days it sent; any of them may be absent.
+struct VizSummary {
+  std::optional<std::int64_t> totalPosts{};
+  std::optional<std::int64_t> totalDays{};
+  std::optional<double> avgSentiment{};
+
+  bool operator==(const VizSummary&) const = default;
+};
+
+}  // namespace aldercore
