@@ -1,0 +1,7 @@
+// Compiles every record header of the foundations on its own: none may bring in the
+// JSON library, which only the code that encodes or decodes needs (JSONCoding.h).
+#include "Aldercore/foundations/Baseline.h"
+
+#ifdef NLOHMANN_JSON_VERSION_MAJOR
+#error "a record header includes the JSON library; include JSONFields.h instead"
+#endif
