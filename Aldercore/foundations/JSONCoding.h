@@ -69,7 +69,11 @@ concept KeyedRecord = requires(const T& value, KeyedEncodingContainer& out,
 
 // A record that declares its fields (JSONFields.h) and writes no coding by hand.
 template <class T>
-concept DeclaredRecord = requires { T::codingFields; } && !KeyedRecord<T>;
+concept DeclaresFields = requires {
+  T::codingFields;
+};
+template <class T>
+concept DeclaredRecord = DeclaresFields<T> && !KeyedRecord<T>;
 
 // Writes one JSON object, field by field, in call order.
 class KeyedEncodingContainer {
@@ -257,6 +261,30 @@ struct JSONCoding<E> {
     json_detail::throwDataCorrupted(path, "cannot initialize " +
                                               std::string(RawValues<E>::typeName) +
                                               " from invalid value \"" + text + "\"");
+  }
+};
+
+template <class T>
+concept TextCodedValue = requires(const T& value, std::string_view text) {
+  { JSONText<T>::typeName } -> std::convertible_to<std::string_view>;
+  { JSONText<T>::format(value) } -> std::same_as<std::string>;
+  { JSONText<T>::parse(text) } -> std::same_as<std::optional<T>>;
+};
+
+template <TextCodedValue T>
+struct JSONCoding<T> {
+  static Json encode(const T& value, const JSONEncoder&, const CodingPath& path) {
+    std::string text = JSONText<T>::format(value);
+    json_detail::requireUTF8(text, path);
+    return text;
+  }
+  static T decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
+    if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
+    const auto& text = value.get_ref<const std::string&>();
+    if (auto parsed = JSONText<T>::parse(text)) return std::move(*parsed);
+    json_detail::throwDataCorrupted(
+        path, "attempted to decode " + std::string(JSONText<T>::typeName) + " from invalid " +
+                  std::string(JSONText<T>::typeName) + " string \"" + text + "\"");
   }
 };
 

@@ -40,6 +40,15 @@
 // leaves a partial record; the error names the path ("health.health[3].date").
 // A member type without a default (UUID) needs a default member initializer.
 // Keys must be unique within a record; a repeated key does not compile.
+//
+// A value type that travels as a JSON string (UUID) specialises JSONText beside its
+// own declaration, without the JSON library:
+//   template <> struct JSONText<UUID> {
+//     static constexpr std::string_view typeName = "UUID";
+//     static std::string format(const UUID&);
+//     static std::optional<UUID> parse(std::string_view text);  // nothing: refused
+//   };
+// A string that `parse` refuses fails with dataCorrupted naming the type and the text.
 
 #include <string_view>
 #include <tuple>
@@ -54,6 +63,10 @@ struct OptionalField {};
 struct DefaultedField {};
 // The member's type decides between required and optional.
 struct InferredField {};
+
+// How a value type is written as JSON text; see above.
+template <class T>
+struct JSONText;
 
 inline constexpr RequiredField kRequired{};
 inline constexpr OptionalField kOptional{};

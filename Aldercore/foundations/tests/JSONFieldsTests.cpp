@@ -1,6 +1,7 @@
 #include "Aldercore/foundations/BipolarState.h"
 #include "Aldercore/foundations/JSONCoding.h"
 #include "Aldercore/foundations/JSONFields.h"
+#include "Aldercore/foundations/UUID.h"
 
 #include <gtest/gtest.h>
 
@@ -196,11 +197,14 @@ TEST(JSONFieldsTest, OwnCodingDefaultsAndHooksKeepTheirRules) {
     const char* text;
   };
   const Row rows[] = {
-      {"no level omits the key", {"a", 0, 3, 1, 4},
+      {"no level omits the key",
+       {"a", 0, 3, 1, 4},
        R"({"name":"a","volume":3,"minimum":1,"maximum":4,"span":3})"},
-      {"the null form writes null", {"a", -1, 3, 1, 4},
+      {"the null form writes null",
+       {"a", -1, 3, 1, 4},
        R"({"name":"a","level":null,"volume":3,"minimum":1,"maximum":4,"span":3})"},
-      {"a level writes the number", {"a", 7, 3, 1, 4},
+      {"a level writes the number",
+       {"a", 7, 3, 1, 4},
        R"({"name":"a","level":7,"volume":3,"minimum":1,"maximum":4,"span":3})"},
   };
   for (const Row& row : rows) {
@@ -230,6 +234,41 @@ TEST(JSONFieldsTest, OwnCodingDefaultsAndHooksKeepTheirRules) {
   } catch (const DecodingError& error) {
     EXPECT_EQ(error.kind(), DecodingError::Kind::typeMismatch);
     EXPECT_EQ(error.codingPath(), "level");
+  }
+}
+
+TEST(JSONFieldsTest, TextCodedValuesTravelAsTheirTextAndRefuseOtherText) {
+  const std::vector<UUID> ids = {*UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")};
+  EXPECT_EQ(kEncoder.encode(ids), R"(["E621E1F8-C36C-495A-93FC-0C247A3E6E5F"])");
+  EXPECT_EQ(kDecoder.decode<std::vector<UUID>>(R"(["e621e1f8-c36c-495a-93fc-0c247a3e6e5f"])"), ids);
+
+  struct Row {
+    const char* name;
+    const char* text;
+    DecodingError::Kind kind;
+  };
+  const Row rows[] = {
+      {"text that is not a UUID", R"(["e621e1f8-c36c-495a-93fc"])",
+       DecodingError::Kind::dataCorrupted},
+      {"a number", R"([42])", DecodingError::Kind::typeMismatch},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      kDecoder.decode<std::vector<UUID>>(row.text);
+      ADD_FAILURE() << "decoded " << row.text;
+    } catch (const DecodingError& error) {
+      EXPECT_EQ(error.kind(), row.kind);
+      EXPECT_EQ(error.codingPath(), "[0]");
+    }
+  }
+  try {
+    kDecoder.decode<std::vector<UUID>>(R"(["not-a-uuid"])");
+    FAIL() << "decoded text that is not a UUID";
+  } catch (const DecodingError& error) {
+    EXPECT_NE(std::string(error.what()).find("invalid UUID string \"not-a-uuid\""),
+              std::string::npos)
+        << error.what();
   }
 }
 
