@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +12,10 @@ namespace aldercore {
 struct CommunicationTier {
   std::optional<std::map<std::string, double>> dailySentiment{};
   std::optional<std::map<std::string, double>> dailyAbsolutist{};
+
+  static constexpr auto codingFields =
+      fields(field("daily_sentiment", &CommunicationTier::dailySentiment),
+             field("daily_absolutist", &CommunicationTier::dailyAbsolutist));
 
   bool operator==(const CommunicationTier&) const = default;
 };

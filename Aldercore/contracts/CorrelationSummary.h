@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/contracts/CorrelationCoefficients.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,11 @@ struct CorrelationSummary {
   std::optional<std::int64_t> totalOverlappingDays{};
   std::optional<std::int64_t> highRiskDays{};
   std::optional<CorrelationCoefficients> correlations{};
+
+  static constexpr auto codingFields =
+      fields(field("total_overlapping_days", &CorrelationSummary::totalOverlappingDays),
+             field("high_risk_days", &CorrelationSummary::highRiskDays),
+             field("correlations", &CorrelationSummary::correlations));
 
   bool operator==(const CorrelationSummary&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "Aldercore/contracts/EssentialTier.h"
 #include "Aldercore/contracts/HealthTier.h"
 #include "Aldercore/contracts/OptionalTier.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <optional>
 
@@ -20,6 +21,10 @@ struct DashboardSnapshot {
   // aggregate and no correlation tier (an empty correlation tier still counts).
   // Summary totals and the communication maps alone do not count.
   bool isEmpty() const;
+
+  static constexpr auto codingFields = fields(field("essential", &DashboardSnapshot::essential),
+                                              field("health", &DashboardSnapshot::health),
+                                              field("optional", &DashboardSnapshot::optional));
 
   bool operator==(const DashboardSnapshot&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "Aldercore/contracts/CommunicationTier.h"
 #include "Aldercore/contracts/VizTier.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <optional>
 
@@ -11,6 +12,9 @@ namespace aldercore {
 struct EssentialTier {
   std::optional<VizTier> viz{};
   std::optional<CommunicationTier> communication{};
+
+  static constexpr auto codingFields = fields(
+      field("viz", &EssentialTier::viz), field("communication", &EssentialTier::communication));
 
   bool operator==(const EssentialTier&) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,13 @@ struct HealthDay {
   std::optional<double> heartRateAvg{};  // beats per minute
   std::optional<double> spo2Avg{};
   std::optional<std::string> source{};
+
+  static constexpr auto codingFields = fields(
+      field("date", &HealthDay::date), field("steps", &HealthDay::steps),
+      field("sleep_hours", &HealthDay::sleepHours), field("avg_hrv", &HealthDay::avgHrv),
+      field("hrv_avg", &HealthDay::hrvAvg), field("avg_heart_rate", &HealthDay::avgHeartRate),
+      field("heart_rate_avg", &HealthDay::heartRateAvg), field("spo2_avg", &HealthDay::spo2Avg),
+      field("source", &HealthDay::source));
 
   // `avgHrv` when present, else `hrvAvg`.
   std::optional<double> hrv() const { return avgHrv ? avgHrv : hrvAvg; }

@@ -1,6 +1,11 @@
 #include "Aldercore/contracts/HealthTier.h"
 
+#include "Aldercore/contracts/LossyArrayCoding.h"
+
 namespace aldercore {
+
+template struct LossyArrayField<HealthDay>;
+template struct LossyArrayField<OnDeviceAggregate>;
 
 const std::vector<HealthDay>& HealthTier::days() const {
   static const std::vector<HealthDay> none;

@@ -3,6 +3,7 @@
 #include "Aldercore/contracts/HealthDay.h"
 #include "Aldercore/contracts/LossyArray.h"
 #include "Aldercore/contracts/OnDeviceAggregate.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <optional>
 #include <vector>
@@ -20,7 +21,15 @@ struct HealthTier {
   // The aggregate rows, or an empty list when there are none.
   const std::vector<OnDeviceAggregate>& onDeviceAggregates() const;
 
+  static constexpr auto codingFields =
+      fields(field("health", &HealthTier::healthRaw, LossyArrayField<HealthDay>{}),
+             field("onDeviceAggregates", &HealthTier::onDeviceAggregatesRaw,
+                   LossyArrayField<OnDeviceAggregate>{}));
+
   bool operator==(const HealthTier&) const = default;
 };
+
+extern template struct LossyArrayField<HealthDay>;
+extern template struct LossyArrayField<OnDeviceAggregate>;
 
 }  // namespace aldercore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/Instant.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <optional>
 #include <string>
@@ -30,6 +31,18 @@ struct OnDeviceAggregate {
   // ISO 8601 instant (with or without fractional seconds), exactly when the deadline
   // is at or before `now`; otherwise the producer's `stale` flag (absent is false).
   bool isStale(Instant now) const;
+
+  static constexpr auto codingFields = fields(
+      field("date", &OnDeviceAggregate::date), field("dataType", &OnDeviceAggregate::dataType),
+      field("value", &OnDeviceAggregate::value), field("unit", &OnDeviceAggregate::unit),
+      field("sourceType", &OnDeviceAggregate::sourceType),
+      field("sourceInstanceKey", &OnDeviceAggregate::sourceInstanceKey),
+      field("capturedAt", &OnDeviceAggregate::capturedAt),
+      field("displayName", &OnDeviceAggregate::displayName),
+      field("lastSuccessfulAt", &OnDeviceAggregate::lastSuccessfulAt),
+      field("freshnessDeadline", &OnDeviceAggregate::freshnessDeadline),
+      field("stale", &OnDeviceAggregate::stale),
+      field("classifierStatus", &OnDeviceAggregate::classifierStatus));
 
   bool operator==(const OnDeviceAggregate&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/contracts/CorrelationTier.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <optional>
 
@@ -9,6 +10,8 @@ namespace aldercore {
 // Analyses a dashboard may show when present.
 struct OptionalTier {
   std::optional<CorrelationTier> correlation{};
+
+  static constexpr auto codingFields = fields(field("correlation", &OptionalTier::correlation));
 
   bool operator==(const OptionalTier&) const = default;
 };

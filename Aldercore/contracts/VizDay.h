@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +29,19 @@ struct VizDay {
   std::optional<double> absolutistRate{};  // a share from 0 to 1
   std::optional<std::int64_t> lateNightPosts{};
   std::optional<std::vector<std::int64_t>> postsByHour{};
+
+  static constexpr auto codingFields = fields(
+      field("date", &VizDay::date), field("posts", &VizDay::posts),
+      field("avg_sentiment", &VizDay::avgSentiment),
+      field("sentiment_stdev", &VizDay::sentimentStdev), field("reply_count", &VizDay::replyCount),
+      field("quote_count", &VizDay::quoteCount), field("repost_count", &VizDay::repostCount),
+      field("like_count", &VizDay::likeCount), field("follow_count", &VizDay::followCount),
+      field("mention_count", &VizDay::mentionCount), field("link_count", &VizDay::linkCount),
+      field("hashtag_count", &VizDay::hashtagCount),
+      field("avg_post_length", &VizDay::avgPostLength),
+      field("absolutist_rate", &VizDay::absolutistRate),
+      field("late_night_posts", &VizDay::lateNightPosts),
+      field("posts_by_hour", &VizDay::postsByHour));
 
   bool operator==(const VizDay&) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -10,6 +12,10 @@ struct VizSummary {
   std::optional<std::int64_t> totalPosts{};
   std::optional<std::int64_t> totalDays{};
   std::optional<double> avgSentiment{};
+
+  static constexpr auto codingFields = fields(field("total_posts", &VizSummary::totalPosts),
+                                              field("total_days", &VizSummary::totalDays),
+                                              field("avg_sentiment", &VizSummary::avgSentiment));
 
   bool operator==(const VizSummary&) const = default;
 };

@@ -1,6 +1,10 @@
 #include "Aldercore/contracts/VizTier.h"
 
+#include "Aldercore/contracts/LossyArrayCoding.h"
+
 namespace aldercore {
+
+template struct LossyArrayField<VizDay>;
 
 const std::vector<VizDay>& VizTier::daily() const {
   static const std::vector<VizDay> none;

@@ -3,6 +3,7 @@
 #include "Aldercore/contracts/LossyArray.h"
 #include "Aldercore/contracts/VizDay.h"
 #include "Aldercore/contracts/VizSummary.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <optional>
 #include <vector>
@@ -18,7 +19,13 @@ struct VizTier {
   // The daily rows, or an empty list when there are none.
   const std::vector<VizDay>& daily() const;
 
+  static constexpr auto codingFields =
+      fields(field("summary", &VizTier::summary),
+             field("daily", &VizTier::dailyRaw, LossyArrayField<VizDay>{}));
+
   bool operator==(const VizTier&) const = default;
 };
+
+extern template struct LossyArrayField<VizDay>;
 
 }  // namespace aldercore

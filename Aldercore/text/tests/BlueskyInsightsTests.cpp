@@ -57,7 +57,11 @@ TEST(BlueskyInsightsTest, EnrichmentCountsOnlyTheInteractionAndTextFields) {
       {"a like count is", [](VizDay& d) { d.likeCount = 9; }, true},
       {"an average post length is", [](VizDay& d) { d.avgPostLength = 80; }, true},
       {"an absolutist rate is", [](VizDay& d) { d.absolutistRate = 0.0; }, true},
-      {"a per-hour list with entries is", [](VizDay& d) { d.postsByHour = Hours{0, 1}; }, true},
+      {"a per-hour list with entries is",
+       [](VizDay& d) {
+         d.postsByHour = Hours{0, 1};
+       },
+       true},
       {"an empty per-hour list is not", [](VizDay& d) { d.postsByHour = Hours{}; }, false},
       {"a follow count alone is not", [](VizDay& d) { d.followCount = 5; }, false},
       {"mentions, links, hashtags and late-night posts are not",
@@ -85,8 +89,8 @@ TEST(BlueskyInsightsTest, EnrichmentCountsOnlyTheInteractionAndTextFields) {
 }
 
 TEST(BlueskyInsightsTest, SummaryCountsActiveDaysAndAveragesOverThem) {
-  const auto summary =
-      BlueskyInsights::summarize({withPosts(4), withPosts(0), withPosts(6), withPosts(std::nullopt)});
+  const auto summary = BlueskyInsights::summarize(
+      {withPosts(4), withPosts(0), withPosts(6), withPosts(std::nullopt)});
   EXPECT_EQ(summary.days, 2);
   EXPECT_EQ(summary.totalPosts, 10);
   EXPECT_DOUBLE_EQ(summary.avgPostsPerDay, 5.0);
