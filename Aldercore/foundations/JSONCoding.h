@@ -163,14 +163,14 @@ public:
   DateCodingStrategy dateStrategy() const { return m_dateStrategy; }
 
   // Throws DecodingError; text that is not JSON is dataCorrupted at the document.
+  // A number written with a fraction or an exponent whose exact value is whole
+  // ("-9223372036854775808.0", "1e2") reads as that integer.
   template <class T>
   T decode(std::string_view text) const {
-    const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) {
-      throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "the text is not valid JSON");
-    }
-    return decodeJSON<T>(document);
+    return decodeJSON<T>(parseDocument(text));
   }
+  // The document as parsed: a number that the parser read as a double is judged by
+  // that double.
   template <class T>
   T decodeJSON(const Json& document) const {
     const CodingPath root;
@@ -178,6 +178,8 @@ public:
   }
 
 private:
+  static Json parseDocument(std::string_view text);
+
   DateCodingStrategy m_dateStrategy;
 };
 
