@@ -25,8 +25,9 @@
 //       static void encode(KeyedEncodingContainer&, std::string_view key, const HrvInput&);
 //       static HrvInput decode(const KeyedDecodingContainer&, std::string_view key);
 //     };
-//   `encode` decides whether the key is written at all; `decode` sees the whole
-//   object, so it can tell a missing key from a null one.
+//   `encode` decides whether the key is written at all (it writes no other key,
+//   and that one at most once); `decode` sees the whole object, so it can tell a
+//   missing key from a null one.
 // Rules that span fields go in two hooks, declared together, which run after the
 // declared fields and are defined in the record's .cpp:
 //   void encodeAfterFields(KeyedEncodingContainer&) const;
