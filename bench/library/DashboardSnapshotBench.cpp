@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -121,12 +122,13 @@ OnDeviceAggregate deviceAggregate(const std::string& date, Instant dayStart,
           .value = kind.scale * random.fraction(),
           .unit = std::string(kind.unit),
           .sourceType = std::string(kind.sourceType),
-          .sourceInstanceKey = "ios-7F3A9C2E-4B1D-4E8A-9F60-2C5D8B1E7A43",
+          .sourceInstanceKey = "iphone-7F3A9C2E",
           .capturedAt = instant(23.5),
           .displayName = std::string(kind.displayName),
           .lastSuccessfulAt = instant(23.75),
           .freshnessDeadline = instant(48.0),
-          .stale = random.upTo(10) == 0,
+          // Producers flag only the stale values.
+          .stale = random.upTo(10) == 0 ? std::optional<bool>(true) : std::nullopt,
           .classifierStatus = random.upTo(4) == 0 ? "pending" : "included"};
 }
 
