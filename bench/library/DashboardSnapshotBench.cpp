@@ -1,9 +1,9 @@
 // Decoding and encoding a year of dashboard snapshot, every tier filled: 365
 // posting days, 365 health days, 18 device aggregates a day and both
-// communication maps, about 2 MB of JSON. Each of our two directions is measured
-// beside the JSON library's own share of it: decoding (parse and typed reading)
-// beside a bare parse of the same text, encoding (building the JSON and writing
-// it) beside writing the already parsed document.
+// communication maps, about 2.4 MB of JSON. Each of our two directions is
+// measured beside the JSON library doing its part alone: decoding (parse and
+// typed reading) beside a bare parse of the same text into the same document
+// type, encoding (records to text) beside writing the already parsed document.
 
 #include "Aldercore/contracts/DashboardSnapshot.h"
 #include "Aldercore/foundations/Calendar.h"
@@ -225,7 +225,18 @@ void BM_ParseSnapshotText(benchmark::State& state) {
   setBytes(state);
 }
 
-// Ours: write every record as JSON and the JSON as text.
+// For context: the library's other document type, whose objects are sorted maps
+// (the kit uses the one that keeps keys in order).
+void BM_ParseSnapshotTextSortedKeys(benchmark::State& state) {
+  const std::string& text = fixture().text;
+  for (auto _ : state) {
+    auto document = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(document);
+  }
+  setBytes(state);
+}
+
+// Ours: write every record as JSON text.
 void BM_EncodeSnapshot(benchmark::State& state) {
   const DashboardSnapshot& snapshot = fixture().snapshot;
   for (auto _ : state) {
@@ -247,6 +258,7 @@ void BM_DumpSnapshotDocument(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseSnapshotText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSnapshotTextSortedKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpSnapshotDocument)->Unit(benchmark::kMillisecond);
 
