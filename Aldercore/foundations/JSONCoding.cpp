@@ -35,6 +35,8 @@ void throwDataCorrupted(const CodingPath& path, const std::string& detail) {
   throw DecodingError(DecodingError::Kind::dataCorrupted, path.render(), detail);
 }
 
+std::string serialize(const Json& document) { return document.dump(); }
+
 void requireFinite(double value, const CodingPath& path) {
   if (!std::isfinite(value)) {
     throw EncodingError(path.render(), "JSON has no form for the number " + std::to_string(value));
@@ -204,6 +206,7 @@ public:
 };
 
 }  // namespace
+
 
 Json JSONDecoder::parseDocument(std::string_view text) {
   Json document;

@@ -237,6 +237,7 @@ public:
   }
 
 private:
+  // Out of line, so that the JSON library's reader is compiled once.
   static Json parseDocument(std::string_view text);
 
   DateCodingStrategy m_dateStrategy;
@@ -248,6 +249,8 @@ namespace json_detail {
                                     std::string_view expected);
 [[noreturn]] void throwDataCorrupted(const CodingPath& path, const std::string& detail);
 void requireFinite(double value, const CodingPath& path);
+// The compact text of a document; out of line, so the library's writer is compiled once.
+std::string serialize(const Json& document);
 // JSON text is Unicode: a string that is not well-formed UTF-8 cannot be written.
 void requireUTF8(std::string_view text, const CodingPath& path);
 
@@ -508,8 +511,8 @@ concept CustomFieldCoding = requires(KeyedEncodingContainer& out, const KeyedDec
 
 template <class Member, class Coding>
 constexpr void checkFieldCoding() {
-  if constexpr (std::is_same_v<Coding, OptionalField>) {
-    static_assert(isOptional<Member>, "an optional field needs a std::optional member");
+  if constexpr (std::is_same_v<Coding, OptionalField> || std::is_same_v<Coding, TolerantField>) {
+    static_assert(isOptional<Member>, "an optional or tolerant field needs a std::optional member");
   } else if constexpr (std::is_same_v<Coding, RequiredField> ||
                        std::is_same_v<Coding, DefaultedField>) {
     static_assert(!isOptional<Member>,
@@ -529,7 +532,8 @@ void encodeField(const Field& field, const Record& record, KeyedEncodingContaine
   using Effective = EffectiveCoding<Member, typename Field::CodingType>;
   checkFieldCoding<Member, Effective>();
   const Member& value = record.*field.member;
-  if constexpr (std::is_same_v<Effective, OptionalField>) {
+  if constexpr (std::is_same_v<Effective, OptionalField> ||
+                std::is_same_v<Effective, TolerantField>) {
     container.encodeIfPresent(field.key, value);
   } else if constexpr (std::is_same_v<Effective, RequiredField> ||
                        std::is_same_v<Effective, DefaultedField>) {
@@ -548,7 +552,8 @@ void writeField(const Field& field, const Record& record, JSONTextWriter& writer
   using Effective = EffectiveCoding<Member, typename Field::CodingType>;
   checkFieldCoding<Member, Effective>();
   const Member& value = record.*field.member;
-  if constexpr (std::is_same_v<Effective, OptionalField>) {
+  if constexpr (std::is_same_v<Effective, OptionalField> ||
+                std::is_same_v<Effective, TolerantField>) {
     if (!value) return;
     const CodingPath child(path, field.key);
     writer.writeKey(field.key);
@@ -576,6 +581,12 @@ void decodeField(const Field& field, const KeyedDecodingContainer& container, Re
     target = container.decode<Member>(field.key);
   } else if constexpr (std::is_same_v<Effective, DefaultedField>) {
     if (auto value = container.decodeIfPresent<Member>(field.key)) target = std::move(*value);
+  } else if constexpr (std::is_same_v<Effective, TolerantField>) {
+    try {
+      target = container.decodeIfPresent<typename Member::value_type>(field.key);
+    } catch (const DecodingError&) {
+      target = std::nullopt;
+    }
   } else {
     target = Effective::decode(container, field.key);
   }
@@ -636,7 +647,7 @@ struct JSONCoding<T> {
   static void write(const T& value, JSONTextWriter& writer, const JSONEncoder& encoder,
                     const CodingPath& path) {
     if constexpr (json_detail::EncodesAfterFields<T>) {
-      writer.writeJSON(encode(value, encoder, path).dump());
+      writer.writeJSON(json_detail::serialize(encode(value, encoder, path)));
     } else {
       writer.beginObject();
       std::apply(
@@ -702,7 +713,7 @@ void writeValue(const V& value, JSONTextWriter& writer, const JSONEncoder& encod
   if constexpr (requires { JSONCoding<V>::write(value, writer, encoder, path); }) {
     JSONCoding<V>::write(value, writer, encoder, path);
   } else {
-    writer.writeJSON(JSONCoding<V>::encode(value, encoder, path).dump());
+    writer.writeJSON(serialize(JSONCoding<V>::encode(value, encoder, path)));
   }
 }
 
