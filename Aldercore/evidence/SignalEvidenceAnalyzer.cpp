@@ -447,22 +447,22 @@ bool associationBefore(const SignalEvidenceAssociation& a, const SignalEvidenceA
   return a.lagDays < b.lagDays;
 }
 
-SignalEvidenceResult summarise(const SourceComputation& computation,
+SignalEvidenceResult summarise(SourceComputation computation,
                                std::vector<SignalEvidenceAssociation> associations,
                                double clearAssociationThreshold) {
   SignalEvidenceResult result;
-  result.sourceID = computation.sourceID;
+  result.sourceID = std::move(computation.sourceID);
   if (computation.observedDays < 1) {
     result.status = SignalEvidenceStatus::noData;
     return result;
   }
   result.observedDays = computation.observedDays;
   result.overlappingDays = computation.overlappingDays;
-  result.unevaluated = computation.unevaluated;
+  result.unevaluated = std::move(computation.unevaluated);
 
   if (associations.empty()) {
     const bool anyWithoutVariation =
-        std::any_of(computation.unevaluated.begin(), computation.unevaluated.end(),
+        std::any_of(result.unevaluated.begin(), result.unevaluated.end(),
                     [](const SignalEvidenceUnevaluated& entry) {
                       return entry.reason == kInsufficientVariation;
                     });
@@ -551,7 +551,7 @@ std::vector<SignalEvidenceResult> evaluate(std::span<const std::string> sourceID
   std::vector<SignalEvidenceResult> distinctResults;
   distinctResults.reserve(computations.size());
   std::size_t next = 0;
-  for (const SourceComputation& computation : computations) {
+  for (SourceComputation& computation : computations) {
     std::vector<SignalEvidenceAssociation> associations;
     associations.reserve(computation.candidates.size());
     for (const Candidate& candidate : computation.candidates) {
@@ -562,13 +562,21 @@ std::vector<SignalEvidenceResult> evaluate(std::span<const std::string> sourceID
                               adjusted[next++]});
     }
     distinctResults.push_back(
-        summarise(computation, std::move(associations), clearAssociationThreshold));
+        summarise(std::move(computation), std::move(associations), clearAssociationThreshold));
   }
 
+  // A repeated id gets copies; the last request of each source takes its result.
+  std::vector<std::size_t> requestsLeft(distinctResults.size(), 0);
+  for (const std::string& sourceID : sourceIDs) ++requestsLeft[sourceOf.at(sourceID)];
   std::vector<SignalEvidenceResult> results;
   results.reserve(sourceIDs.size());
   for (const std::string& sourceID : sourceIDs) {
-    results.push_back(distinctResults[sourceOf.at(sourceID)]);
+    const std::size_t index = sourceOf.at(sourceID);
+    if (--requestsLeft[index] == 0) {
+      results.push_back(std::move(distinctResults[index]));
+    } else {
+      results.push_back(distinctResults[index]);
+    }
   }
   return results;
 }
