@@ -90,7 +90,7 @@ constexpr int kNoDayNumber = std::numeric_limits<int>::min();
 // calendar counts days as the proleptic Gregorian calendar does, so a lag is a
 // plain offset, and up to 9999 a day's key is its only key. (A plain int: this
 // runs once per observation, and an optional comes back through memory.)
-int dayNumber(std::string_view text) {
+constexpr int dayNumber(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return kNoDayNumber;
   // The number that `count` ASCII digits from `from` spell, or -1.
   const auto digits = [text](std::size_t from, std::size_t count) {
@@ -115,7 +115,7 @@ int dayNumber(std::string_view text) {
 
 // The last day whose lagged days all keep a four-digit key; observations after it
 // are paired by their text like any other key without a day number.
-const int kLastDayOfLaggedKeys = dayNumber("9999-12-31") - kEvaluatedLags.back();
+constexpr int kLastDayOfLaggedKeys = dayNumber("9999-12-31") - kEvaluatedLags.back();
 
 // A labelled day's group as a small code, kUnlabelled for a day without a label.
 using GroupCode = std::uint8_t;
@@ -124,7 +124,7 @@ constexpr GroupCode kUnlabelled = kGroupCount;
 // The labels that carry a day number, by day number. A table with one entry per
 // day from the first labelled day to the last, unless the labels are so sparse
 // over their span that the table would take more than 64 bytes a label beyond a
-// floor of 64 KiB (labels a century apart); then a hash map.
+// floor of 64 KiB (labels some 180 years apart); then a hash map.
 class LabelledDays {
 public:
   explicit LabelledDays(const LabelIndex& labels) {
