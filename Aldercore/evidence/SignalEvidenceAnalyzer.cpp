@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -78,14 +82,120 @@ LabelIndex indexLabels(std::span<const SignalEvidenceLabel> labels) {
   return result;
 }
 
-// For each observation date, the group of the labelled day that each lag reaches.
-// Every distinct date is resolved once per call, so day arithmetic does not grow
-// with the number of signals.
-class LagPairing {
-public:
-  explicit LagPairing(const LabelIndex& labels) : m_labels(labels), m_calendar(Calendar::utc()) {}
+// The day number of a date that has none.
+constexpr int kNoDayNumber = std::numeric_limits<int>::min();
 
-  using Targets = std::array<std::optional<Group>, kEvaluatedLags.size()>;
+// Days since 1970-01-01 of a canonical key "yyyy-MM-dd" (digits, a real date) of
+// the years 1583 to 9999; kNoDayNumber for any other text. From 1583 on the UTC
+// calendar counts days as the proleptic Gregorian calendar does, so a lag is a
+// plain offset, and up to 9999 a day's key is its only key. (A plain int: this
+// runs once per observation, and an optional comes back through memory.)
+constexpr int dayNumber(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return kNoDayNumber;
+  // The number that `count` ASCII digits from `from` spell, or -1.
+  const auto digits = [text](std::size_t from, std::size_t count) {
+    int number = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) return -1;
+      number = number * 10 + static_cast<int>(digit);
+    }
+    return number;
+  };
+  const int year = digits(0, 4);
+  const int month = digits(5, 2);
+  const int day = digits(8, 2);
+  if (year < 1583 || month < 0 || day < 0) return kNoDayNumber;
+  const std::chrono::year_month_day date{std::chrono::year(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return kNoDayNumber;
+  return std::chrono::sys_days(date).time_since_epoch().count();
+}
+
+// The last day whose lagged days all keep a four-digit key; observations after it
+// are paired by their text like any other key without a day number.
+constexpr int kLastDayOfLaggedKeys = dayNumber("9999-12-31") - kEvaluatedLags.back();
+
+// A labelled day's group as a small code, kUnlabelled for a day without a label.
+using GroupCode = std::uint8_t;
+constexpr GroupCode kUnlabelled = kGroupCount;
+
+// The labels that carry a day number, by day number. A table with one entry per
+// day from the first labelled day to the last, unless the labels are so sparse
+// over their span that the table would take more than 64 bytes a label beyond a
+// floor of 64 KiB (labels some 180 years apart); then a hash map.
+class LabelledDays {
+public:
+  explicit LabelledDays(const LabelIndex& labels) {
+    std::vector<std::pair<int, Group>> days;
+    days.reserve(labels.groupByDate.size());
+    for (const auto& [date, group] : labels.groupByDate) {
+      if (const int day = dayNumber(date); day != kNoDayNumber) days.emplace_back(day, group);
+    }
+    if (days.empty()) return;
+    const auto [first, last] = std::minmax_element(
+        days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_first = first->first;
+    const auto span = static_cast<std::size_t>(last->first - first->first) + 1;
+    m_dense = span <= 64 * days.size() + 65536;
+    if (m_dense) {
+      m_table.assign(span, kUnlabelled);
+      for (const auto& [day, group] : days)
+        m_table[static_cast<std::size_t>(day - m_first)] = code(group);
+    } else {
+      for (const auto& [day, group] : days) m_sparse.emplace(day, code(group));
+    }
+  }
+
+  GroupCode at(int day) const {
+    if (m_dense) {
+      const auto index = static_cast<std::size_t>(static_cast<unsigned>(day - m_first));
+      return index < m_table.size() ? m_table[index] : kUnlabelled;
+    }
+    const auto found = m_sparse.find(day);
+    return found == m_sparse.end() ? kUnlabelled : found->second;
+  }
+
+  // codes[i] = at(days[i] + offset) for every i; any day number may be given, the
+  // code of a day that is none (kNoDayNumber) is left for the caller to set.
+  void codesAfter(std::span<const int> days, int offset, std::span<GroupCode> codes) const {
+    if (!m_dense) {
+      for (std::size_t i = 0; i < days.size(); ++i) {
+        codes[i] = days[i] == kNoDayNumber ? kUnlabelled : at(days[i] + offset);
+      }
+      return;
+    }
+    // Unsigned arithmetic, so that every int gives some index and the bounds test
+    // rejects all that lie outside the table.
+    const GroupCode* table = m_table.data();
+    const std::size_t size = m_table.size();
+    const unsigned base = static_cast<unsigned>(m_first) - static_cast<unsigned>(offset);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      const std::size_t index = static_cast<unsigned>(days[i]) - base;
+      codes[i] = index < size ? table[index] : kUnlabelled;
+    }
+  }
+
+private:
+  static GroupCode code(Group group) { return static_cast<GroupCode>(slot(group)); }
+
+  bool m_dense = true;
+  int m_first = 0;
+  std::vector<GroupCode> m_table;
+  std::unordered_map<int, GroupCode> m_sparse;
+};
+
+// For dates without a day number (keys that are not canonical, or outside the
+// years the day numbers cover): the group of the labelled day that each lag
+// reaches, found as the UTC calendar reads the text. Each distinct text is
+// resolved once per call.
+class TextDatePairing {
+public:
+  explicit TextDatePairing(const LabelIndex& labels)
+      : m_labels(labels), m_calendar(Calendar::utc()) {}
+
+  using Targets = std::array<GroupCode, kEvaluatedLags.size()>;
 
   const Targets& targets(std::string_view date) {
     const auto found = m_cache.find(date);
@@ -94,14 +204,15 @@ public:
   }
 
 private:
-  std::optional<Group> labelled(std::string_view day) const {
+  GroupCode labelled(std::string_view day) const {
     const auto found = m_labels.groupByDate.find(day);
-    if (found == m_labels.groupByDate.end()) return std::nullopt;
-    return found->second;
+    if (found == m_labels.groupByDate.end()) return kUnlabelled;
+    return static_cast<GroupCode>(slot(found->second));
   }
 
   Targets resolve(std::string_view date) const {
     Targets targets;
+    targets.fill(kUnlabelled);
     // Same day: the text itself, so even a non-canonical key pairs with a label
     // that carries the identical text.
     targets[0] = labelled(date);
@@ -120,9 +231,50 @@ private:
   std::unordered_map<std::string_view, Targets> m_cache;
 };
 
+// One signal's finite observations in input order: day numbers and values side by
+// side, and the positions and texts of the dates without a day number.
+struct SignalSeries {
+  std::string_view signalID;
+  std::vector<int> days;
+  std::vector<double> values;
+  std::vector<std::size_t> textPositions;
+  std::vector<std::string_view> textDates;
+};
+
+// One requested source's finite observations, by signal.
+struct SourceSeries {
+  std::vector<SignalSeries> signals;
+  std::unordered_map<std::string_view, std::size_t> signalOf;
+  std::size_t count = 0;
+
+  void add(const SignalEvidenceObservation& observation) {
+    std::size_t index = m_lastSignal;
+    if (index >= signals.size() || signals[index].signalID != observation.signalID) {
+      const auto [found, added] = signalOf.try_emplace(observation.signalID, signals.size());
+      if (added) signals.emplace_back().signalID = observation.signalID;
+      index = found->second;
+      m_lastSignal = index;
+    }
+    SignalSeries& series = signals[index];
+    const int day = dayNumber(observation.date);
+    if (day != kNoDayNumber && day <= kLastDayOfLaggedKeys) {
+      series.days.push_back(day);
+    } else {
+      series.textPositions.push_back(series.days.size());
+      series.days.push_back(kNoDayNumber);
+      series.textDates.push_back(observation.date);
+    }
+    series.values.push_back(observation.value);
+    ++count;
+  }
+
+private:
+  std::size_t m_lastSignal = 0;
+};
+
 // An association before its p-value is adjusted.
 struct Candidate {
-  std::string signalID;
+  std::string_view signalID;
   SignalEvidenceComparison comparison;
   int lagDays;
   int referenceDays;
@@ -142,71 +294,145 @@ struct SourceComputation {
   std::vector<SignalEvidenceUnevaluated> unevaluated;
 };
 
-// The finite observations of one source, in input order.
-using SourceObservations = std::vector<const SignalEvidenceObservation*>;
+// Distinct dates of a source's observations, and how many of them carry a label.
+std::pair<int, int> countDays(const SourceSeries& source, const LabelIndex& labels,
+                              const LabelledDays& labelledDays) {
+  int observed = 0;
+  int overlapping = 0;
+  const auto visit = [&](int day) {
+    ++observed;
+    if (labelledDays.at(day) != kUnlabelled) ++overlapping;
+  };
 
-SourceComputation computeSource(const std::string& sourceID, const SourceObservations& observations,
-                                const LabelIndex& labels, LagPairing& pairing,
-                                int minimumDaysPerGroup) {
-  SourceComputation computation;
-  computation.sourceID = sourceID;
-  if (observations.empty()) return computation;
-
-  std::unordered_set<std::string_view> dates;
-  for (const SignalEvidenceObservation* observation : observations) {
-    if (dates.insert(observation->date).second && labels.groupByDate.contains(observation->date)) {
-      ++computation.overlappingDays;
+  int first = std::numeric_limits<int>::max();
+  int last = std::numeric_limits<int>::min();
+  std::size_t numbered = 0;
+  for (const SignalSeries& series : source.signals) {
+    for (const int day : series.days) {
+      if (day == kNoDayNumber) continue;
+      first = std::min(first, day);
+      last = std::max(last, day);
+      ++numbered;
     }
   }
-  computation.observedDays = static_cast<int>(dates.size());
-
-  // Signals in ascending id, so the unevaluated list comes out in a fixed order.
-  std::map<std::string_view, SourceObservations> bySignal;
-  for (const SignalEvidenceObservation* observation : observations) {
-    bySignal[observation->signalID].push_back(observation);
-  }
-
-  for (const auto& [signalID, signalObservations] : bySignal) {
-    for (std::size_t lag = 0; lag < kEvaluatedLags.size(); ++lag) {
-      std::array<std::vector<double>, kGroupCount> values;
-      for (const SignalEvidenceObservation* observation : signalObservations) {
-        if (const auto group = pairing.targets(observation->date)[lag]) {
-          values[slot(*group)].push_back(observation->value);
+  if (numbered > 0) {
+    // A bit per day of the span while that takes at most a byte per observation
+    // beyond a floor of 8 KiB; for days further apart, sorted day numbers.
+    const auto span = static_cast<std::size_t>(static_cast<long long>(last) - first + 1);
+    if (span <= 8 * numbered + 65536) {
+      std::vector<bool> seen(span);
+      for (const SignalSeries& series : source.signals) {
+        for (const int day : series.days) {
+          if (day == kNoDayNumber) continue;
+          const auto index = static_cast<std::size_t>(day - first);
+          if (seen[index]) continue;
+          seen[index] = true;
+          visit(day);
         }
       }
-      const std::vector<double>& reference = values[slot(Group::reference)];
+    } else {
+      std::vector<int> days;
+      days.reserve(numbered);
+      for (const SignalSeries& series : source.signals) {
+        for (const int day : series.days) {
+          if (day != kNoDayNumber) days.push_back(day);
+        }
+      }
+      std::sort(days.begin(), days.end());
+      days.erase(std::unique(days.begin(), days.end()), days.end());
+      for (const int day : days) visit(day);
+    }
+  }
+
+  // A text without a day number never equals a canonical key's text.
+  std::unordered_set<std::string_view> texts;
+  for (const SignalSeries& series : source.signals) {
+    for (const std::string_view date : series.textDates) {
+      if (texts.insert(date).second) {
+        ++observed;
+        if (labels.groupByDate.contains(date)) ++overlapping;
+      }
+    }
+  }
+  return {observed, overlapping};
+}
+
+SourceComputation computeSource(const std::string& sourceID, const SourceSeries& source,
+                                const LabelIndex& labels, const LabelledDays& labelledDays,
+                                TextDatePairing& textPairing, int minimumDaysPerGroup) {
+  SourceComputation computation;
+  computation.sourceID = sourceID;
+  if (source.count == 0) return computation;
+  std::tie(computation.observedDays, computation.overlappingDays) =
+      countDays(source, labels, labelledDays);
+
+  // Signals in ascending id, so the unevaluated list comes out in a fixed order.
+  std::vector<const SignalSeries*> signals;
+  signals.reserve(source.signals.size());
+  for (const SignalSeries& series : source.signals) signals.push_back(&series);
+  std::sort(signals.begin(), signals.end(),
+            [](const SignalSeries* a, const SignalSeries* b) { return a->signalID < b->signalID; });
+
+  // Each pass writes every value into its group's bin (unlabelled days into a bin
+  // of their own), so the bins hold the values in observation order.
+  std::array<std::vector<double>, kGroupCount + 1> bins;
+  std::array<std::size_t, kGroupCount + 1> filled{};
+  std::vector<GroupCode> codes;
+
+  for (const SignalSeries* series : signals) {
+    const std::size_t n = series->values.size();
+    for (std::vector<double>& bin : bins) {
+      if (bin.size() < n) bin.resize(n);
+    }
+    codes.resize(n);
+    const std::string signalID(series->signalID);
+
+    for (std::size_t lag = 0; lag < kEvaluatedLags.size(); ++lag) {
+      const int offset = kEvaluatedLags[lag];
+      labelledDays.codesAfter(series->days, offset, codes);
+      for (std::size_t k = 0; k < series->textDates.size(); ++k) {
+        codes[series->textPositions[k]] = textPairing.targets(series->textDates[k])[lag];
+      }
+      std::array<double*, kGroupCount + 1> out;
+      for (std::size_t bin = 0; bin < bins.size(); ++bin) out[bin] = bins[bin].data();
+      const double* values = series->values.data();
+      for (std::size_t i = 0; i < n; ++i) *out[codes[i]]++ = values[i];
+      for (std::size_t bin = 0; bin < bins.size(); ++bin) {
+        filled[bin] = static_cast<std::size_t>(out[bin] - bins[bin].data());
+      }
+      const std::span<const double> reference(bins[slot(Group::reference)].data(),
+                                              filled[slot(Group::reference)]);
 
       for (const auto& [comparison, group] : kComparisons) {
-        const std::vector<double>& compared = values[slot(group)];
+        const std::span<const double> compared(bins[slot(group)].data(), filled[slot(group)]);
         // Below two values compareGroups finds no variation, which is what a caller
         // asking for a smaller minimum gets told.
-        const auto tooFew = [&](const std::vector<double>& groupValues) {
+        const auto tooFew = [&](std::span<const double> groupValues) {
           return static_cast<long long>(groupValues.size()) < minimumDaysPerGroup;
         };
         if (tooFew(reference) || tooFew(compared)) {
-          computation.unevaluated.push_back({std::string(signalID), comparison, kEvaluatedLags[lag],
-                                             std::string(kInsufficientSamples)});
+          computation.unevaluated.push_back(
+              {signalID, comparison, offset, std::string(kInsufficientSamples)});
           continue;
         }
         const auto result = compareGroups(reference, compared);
         if (!result) {
-          computation.unevaluated.push_back({std::string(signalID), comparison, kEvaluatedLags[lag],
-                                             std::string(kInsufficientVariation)});
+          computation.unevaluated.push_back(
+              {signalID, comparison, offset, std::string(kInsufficientVariation)});
           continue;
         }
         const int referenceDays = static_cast<int>(reference.size());
         const int comparisonDays = static_cast<int>(compared.size());
         const int pairedDays = referenceDays + comparisonDays;
-        const int labelledDays =
+        const int labelledDayCount =
             labels.daysPerGroup[slot(Group::reference)] + labels.daysPerGroup[slot(group)];
         const double coverage =
-            labelledDays < 1
+            labelledDayCount < 1
                 ? 0.0
-                : round4(std::min(1.0, static_cast<double>(pairedDays) / labelledDays));
-        computation.candidates.push_back({std::string(signalID), comparison, kEvaluatedLags[lag],
-                                          referenceDays, comparisonDays, pairedDays, coverage,
-                                          result->standardizedDifference,
-                                          result->confidenceInterval, result->pValue});
+                : round4(std::min(1.0, static_cast<double>(pairedDays) / labelledDayCount));
+        computation.candidates.push_back(
+            {series->signalID, comparison, offset, referenceDays, comparisonDays, pairedDays,
+             coverage, result->standardizedDifference, result->confidenceInterval, result->pValue});
       }
     }
   }
@@ -221,22 +447,22 @@ bool associationBefore(const SignalEvidenceAssociation& a, const SignalEvidenceA
   return a.lagDays < b.lagDays;
 }
 
-SignalEvidenceResult summarise(const SourceComputation& computation,
+SignalEvidenceResult summarise(SourceComputation computation,
                                std::vector<SignalEvidenceAssociation> associations,
                                double clearAssociationThreshold) {
   SignalEvidenceResult result;
-  result.sourceID = computation.sourceID;
+  result.sourceID = std::move(computation.sourceID);
   if (computation.observedDays < 1) {
     result.status = SignalEvidenceStatus::noData;
     return result;
   }
   result.observedDays = computation.observedDays;
   result.overlappingDays = computation.overlappingDays;
-  result.unevaluated = computation.unevaluated;
+  result.unevaluated = std::move(computation.unevaluated);
 
   if (associations.empty()) {
     const bool anyWithoutVariation =
-        std::any_of(computation.unevaluated.begin(), computation.unevaluated.end(),
+        std::any_of(result.unevaluated.begin(), result.unevaluated.end(),
                     [](const SignalEvidenceUnevaluated& entry) {
                       return entry.reason == kInsufficientVariation;
                     });
@@ -284,24 +510,36 @@ std::vector<SignalEvidenceResult> evaluate(std::span<const std::string> sourceID
                                            int minimumDaysPerGroup,
                                            double clearAssociationThreshold) {
   const LabelIndex labelIndex = indexLabels(labels);
-  LagPairing pairing(labelIndex);
-
-  std::unordered_map<std::string_view, SourceObservations> bySource;
-  for (const SignalEvidenceObservation& observation : observations) {
-    if (std::isfinite(observation.value)) bySource[observation.sourceID].push_back(&observation);
-  }
+  const LabelledDays labelledDays(labelIndex);
+  TextDatePairing textPairing(labelIndex);
 
   // Each distinct source is computed once, in order of first request; a repeated
   // id would otherwise enter the adjustment twice and list its associations twice.
-  std::vector<SourceComputation> computations;
-  std::unordered_map<std::string_view, std::size_t> computationOf;
-  const SourceObservations none;
+  std::vector<const std::string*> distinctIDs;
+  std::unordered_map<std::string_view, std::size_t> sourceOf;
   for (const std::string& sourceID : sourceIDs) {
-    if (computationOf.contains(sourceID)) continue;
-    const auto found = bySource.find(sourceID);
-    computationOf.emplace(sourceID, computations.size());
-    computations.push_back(computeSource(sourceID, found == bySource.end() ? none : found->second,
-                                         labelIndex, pairing, minimumDaysPerGroup));
+    if (sourceOf.try_emplace(sourceID, distinctIDs.size()).second) distinctIDs.push_back(&sourceID);
+  }
+
+  std::vector<SourceSeries> sources(distinctIDs.size());
+  // Observations of one source usually come together, so the source of the
+  // previous observation is tried first.
+  std::optional<std::size_t> previous;
+  for (const SignalEvidenceObservation& observation : observations) {
+    if (!std::isfinite(observation.value)) continue;
+    if (!previous || observation.sourceID != *distinctIDs[*previous]) {
+      const auto found = sourceOf.find(observation.sourceID);
+      if (found == sourceOf.end()) continue;
+      previous = found->second;
+    }
+    sources[*previous].add(observation);
+  }
+
+  std::vector<SourceComputation> computations;
+  computations.reserve(distinctIDs.size());
+  for (std::size_t i = 0; i < distinctIDs.size(); ++i) {
+    computations.push_back(computeSource(*distinctIDs[i], sources[i], labelIndex, labelledDays,
+                                         textPairing, minimumDaysPerGroup));
   }
 
   std::vector<double> pValues;
@@ -313,23 +551,32 @@ std::vector<SignalEvidenceResult> evaluate(std::span<const std::string> sourceID
   std::vector<SignalEvidenceResult> distinctResults;
   distinctResults.reserve(computations.size());
   std::size_t next = 0;
-  for (const SourceComputation& computation : computations) {
+  for (SourceComputation& computation : computations) {
     std::vector<SignalEvidenceAssociation> associations;
     associations.reserve(computation.candidates.size());
     for (const Candidate& candidate : computation.candidates) {
-      associations.push_back({candidate.signalID, candidate.comparison, candidate.lagDays,
-                              candidate.pairedDays, candidate.coverage, candidate.referenceDays,
-                              candidate.comparisonDays, candidate.difference,
-                              candidate.confidenceInterval, candidate.pValue, adjusted[next++]});
+      associations.push_back({std::string(candidate.signalID), candidate.comparison,
+                              candidate.lagDays, candidate.pairedDays, candidate.coverage,
+                              candidate.referenceDays, candidate.comparisonDays,
+                              candidate.difference, candidate.confidenceInterval, candidate.pValue,
+                              adjusted[next++]});
     }
     distinctResults.push_back(
-        summarise(computation, std::move(associations), clearAssociationThreshold));
+        summarise(std::move(computation), std::move(associations), clearAssociationThreshold));
   }
 
+  // A repeated id gets copies; the last request of each source takes its result.
+  std::vector<std::size_t> requestsLeft(distinctResults.size(), 0);
+  for (const std::string& sourceID : sourceIDs) ++requestsLeft[sourceOf.at(sourceID)];
   std::vector<SignalEvidenceResult> results;
   results.reserve(sourceIDs.size());
   for (const std::string& sourceID : sourceIDs) {
-    results.push_back(distinctResults[computationOf.at(sourceID)]);
+    const std::size_t index = sourceOf.at(sourceID);
+    if (--requestsLeft[index] == 0) {
+      results.push_back(std::move(distinctResults[index]));
+    } else {
+      results.push_back(distinctResults[index]);
+    }
   }
   return results;
 }

@@ -1,6 +1,8 @@
 // The evidence analysis over 5 sources × 20 signals of daily values, at three
 // history lengths with labels on 55 % of the days (730 days with 400 labels is
-// the reference size): the time per observation should stay flat.
+// the reference size): the time per observation should stay flat. Each run is
+// labelled with a digest of the whole result, so a change of output shows next
+// to the time.
 
 #include "Aldercore/evidence/SignalEvidenceAnalyzer.h"
 #include "Aldercore/foundations/Calendar.h"
@@ -9,8 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -68,6 +73,79 @@ Input makeInput(int days, int labelledDays) {
   return input;
 }
 
+// 64-bit FNV-1a over a text form of every field of every result, doubles written
+// with all 17 significant digits: it only has to show that two runs differ.
+class ResultDigest {
+public:
+  void add(std::string_view text) {
+    for (const char c : text) {
+      m_hash ^= static_cast<unsigned char>(c);
+      m_hash *= 0x100000001b3u;
+    }
+    m_hash ^= 0xffu;  // a separator no text contains, so fields cannot run together
+    m_hash *= 0x100000001b3u;
+  }
+  void add(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    add(std::string_view(buffer));
+  }
+  void add(int value) { add(std::string_view(std::to_string(value))); }
+  template <class T>
+  void add(const std::optional<T>& value) {
+    if (value) {
+      add(*value);
+    } else {
+      add(std::string_view("-"));
+    }
+  }
+  void add(const std::string& value) { add(std::string_view(value)); }
+  void add(SignalEvidenceComparison comparison) { add(rawValue(comparison)); }
+
+  void add(const SignalEvidenceResult& result) {
+    add(result.sourceID);
+    add(rawValue(result.status));
+    add(result.observedDays);
+    add(result.overlappingDays);
+    add(result.evaluatedSignals);
+    add(result.strongestSignalID);
+    add(result.strongestComparison);
+    add(result.standardizedDifference);
+    add(result.strongestLagDays);
+    add(static_cast<int>(result.associations.size()));
+    for (const SignalEvidenceAssociation& a : result.associations) {
+      add(a.signalID);
+      add(a.comparison);
+      add(a.lagDays);
+      add(a.pairedDays);
+      add(a.coverage);
+      add(a.referenceDays);
+      add(a.comparisonDays);
+      add(a.standardizedDifference);
+      add(a.confidenceInterval.lowerBound);
+      add(a.confidenceInterval.upperBound);
+      add(a.pValue);
+      add(a.adjustedPValue);
+    }
+    add(static_cast<int>(result.unevaluated.size()));
+    for (const SignalEvidenceUnevaluated& u : result.unevaluated) {
+      add(u.signalID);
+      add(u.comparison);
+      add(u.lagDays);
+      add(u.reason);
+    }
+  }
+
+  std::string hex() const {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(m_hash));
+    return buffer;
+  }
+
+private:
+  std::uint64_t m_hash = 0xcbf29ce484222325u;
+};
+
 void BM_EvaluateSources(benchmark::State& state) {
   const int days = static_cast<int>(state.range(0));
   const int labelledDays = static_cast<int>(state.range(1));
@@ -77,6 +155,12 @@ void BM_EvaluateSources(benchmark::State& state) {
         SignalEvidenceAnalyzer::evaluate(input.sources, input.observations, input.labels, 5, 0.5);
     benchmark::DoNotOptimize(results);
   }
+  ResultDigest digest;
+  for (const SignalEvidenceResult& result :
+       SignalEvidenceAnalyzer::evaluate(input.sources, input.observations, input.labels, 5, 0.5)) {
+    digest.add(result);
+  }
+  state.SetLabel("digest " + digest.hex());
   state.SetItemsProcessed(state.iterations() *
                           static_cast<std::int64_t>(input.observations.size()));
   state.SetComplexityN(static_cast<std::int64_t>(input.observations.size()));

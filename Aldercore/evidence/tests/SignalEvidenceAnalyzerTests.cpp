@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,113 @@ TEST(SignalEvidenceAnalyzerEvaluate, NonCanonicalDatesPairOnlyOnTheSameDay) {
   EXPECT_EQ(results[0].associations[0].lagDays, 0);
   EXPECT_EQ(results[0].associations[0].standardizedDifference, 3.1305);
   EXPECT_EQ(results[0].overlappingDays, 2);
+}
+
+TEST(SignalEvidenceAnalyzerEvaluate, MalformedDayKeysPairOnlyWithTheirOwnText) {
+  struct Row {
+    const char* name;
+    const char* referenceKey;
+    const char* comparisonKey;
+    // The days a lenient reading of the two keys would give.
+    const char* referenceReading;
+    const char* comparisonReading;
+  };
+  const std::vector<Row> rows = {
+      {"a day the month does not have", "2023-02-29", "2023-04-31", "2023-03-01", "2023-05-01"},
+      {"a month out of range", "2024-13-01", "2024-00-10", "2025-01-01", "2023-12-10"},
+      {"day zero", "2024-03-00", "2024-06-00", "2024-02-29", "2024-05-31"},
+      {"a signed year", "+2024-03-01", "+2024-06-01", "2024-03-01", "2024-06-01"},
+      {"slashes", "2024/03/01", "2024/06/01", "2024-03-01", "2024-06-01"},
+      {"a time after the day", "2024-03-01T00:00", "2024-06-01T00:00", "2024-03-01", "2024-06-01"},
+      {"a space before or after", " 2024-03-01", "2024-06-01 ", "2024-03-01", "2024-06-01"},
+      {"full-width digits", "\uFF12\uFF10\uFF12\uFF14-\uFF10\uFF13-\uFF10\uFF11",
+       "\uFF12\uFF10\uFF12\uFF14-\uFF10\uFF16-\uFF10\uFF11", "2024-03-01", "2024-06-01"},
+  };
+  // The lenient readings shifted by each lag, as a date library would give them.
+  const auto laggedDays = [](const std::string& reading) -> std::vector<std::string> {
+    const std::map<std::string, std::vector<std::string>> table = {
+        {"2023-03-01", {"2023-03-02", "2023-03-04", "2023-03-08"}},
+        {"2023-05-01", {"2023-05-02", "2023-05-04", "2023-05-08"}},
+        {"2025-01-01", {"2025-01-02", "2025-01-04", "2025-01-08"}},
+        {"2023-12-10", {"2023-12-11", "2023-12-13", "2023-12-17"}},
+        {"2024-02-29", {"2024-03-01", "2024-03-03", "2024-03-07"}},
+        {"2024-05-31", {"2024-06-01", "2024-06-03", "2024-06-07"}},
+        {"2024-03-01", {"2024-03-02", "2024-03-04", "2024-03-08"}},
+        {"2024-06-01", {"2024-06-02", "2024-06-04", "2024-06-08"}},
+    };
+    return table.at(reading);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<SignalEvidenceObservation> observations = {
+        {row.referenceKey, "s", "x", 1.0},
+        {row.referenceKey, "s", "x", 2.0},
+        {row.comparisonKey, "s", "x", 4.0},
+        {row.comparisonKey, "s", "x", 6.0},
+    };
+    std::vector<SignalEvidenceLabel> labels = {{row.referenceKey, BipolarState::euthymia},
+                                               {row.comparisonKey, BipolarState::mania}};
+    for (const std::string& day : laggedDays(row.referenceReading)) {
+      labels.push_back({day, BipolarState::euthymia});
+    }
+    for (const std::string& day : laggedDays(row.comparisonReading)) {
+      labels.push_back({day, BipolarState::mania});
+    }
+    const auto results = SEA::evaluate(std::vector<std::string>{"s"}, observations, labels, 2, 0.5);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].associations.size(), 1u);
+    EXPECT_EQ(results[0].associations[0].lagDays, 0);
+    EXPECT_EQ(results[0].associations[0].standardizedDifference, 3.1305);
+    EXPECT_EQ(results[0].observedDays, 2);
+    EXPECT_EQ(results[0].overlappingDays, 2);
+  }
+}
+
+TEST(SignalEvidenceAnalyzerEvaluate, LagsCountCalendarDaysAcrossEveryBoundary) {
+  struct Row {
+    const char* name;
+    const char* observedDay;
+    int lag;
+    const char* labelledDay;
+  };
+  const std::vector<Row> rows = {
+      {"one day into the new year", "2023-12-31", 1, "2024-01-01"},
+      {"three days into the new year", "2023-12-29", 3, "2024-01-01"},
+      {"a week into the new year", "2023-12-25", 7, "2024-01-01"},
+      {"the end of a thirty-day month", "2024-04-30", 1, "2024-05-01"},
+      {"February of a common year", "2023-02-28", 1, "2023-03-01"},
+      {"a week across February of a leap year", "2024-02-25", 7, "2024-03-03"},
+      {"a century year without a leap day", "2100-02-28", 1, "2100-03-01"},
+      {"a fourth century year with one", "2000-02-28", 1, "2000-02-29"},
+      {"the last week of the four-digit years", "9999-12-24", 7, "9999-12-31"},
+      {"the last days of the four-digit years", "9999-12-28", 3, "9999-12-31"},
+      {"a year before the Gregorian reform", "1000-06-10", 1, "1000-06-11"},
+      {"a day centuries before the other labels", "1700-03-01", 3, "1700-03-04"},
+  };
+  // The comparison group sits on one day of 2024 with its label the same lag later.
+  const std::map<int, std::string> comparisonLabelDay = {
+      {1, "2024-06-11"}, {3, "2024-06-13"}, {7, "2024-06-17"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<SignalEvidenceObservation> observations = {
+        {row.observedDay, "s", "x", 1.0},
+        {row.observedDay, "s", "x", 2.0},
+        {"2024-06-10", "s", "x", 4.0},
+        {"2024-06-10", "s", "x", 6.0},
+    };
+    const std::vector<SignalEvidenceLabel> labels = {
+        {row.labelledDay, BipolarState::euthymia},
+        {comparisonLabelDay.at(row.lag), BipolarState::mania},
+    };
+    const auto results = SEA::evaluate(std::vector<std::string>{"s"}, observations, labels, 2, 0.5);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].associations.size(), 1u);
+    EXPECT_EQ(results[0].associations[0].lagDays, row.lag);
+    EXPECT_EQ(results[0].associations[0].standardizedDifference, 3.1305);
+    EXPECT_EQ(results[0].associations[0].coverage, 1.0);
+    EXPECT_EQ(results[0].observedDays, 2);
+    EXPECT_EQ(results[0].overlappingDays, 0);
+  }
 }
 
 TEST(SignalEvidenceAnalyzerEvaluate, AssociationsSortAndTheFirstOfEqualStrengthIsStrongest) {
