@@ -6,6 +6,7 @@
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -337,6 +338,34 @@ TEST(MessagesDatabaseReader, FindsTheDatabaseInTheHomeFolderByDefault) {
   } else {
     ::unsetenv("HOME");
   }
+}
+
+TEST(MessagesDatabaseReader, ReadsAnotherFileWithTheSameEnvironmentAndCalendar) {
+  TemporaryFolder folder;
+  // 22:30 UTC is already the next day at UTC+2, and late at night.
+  testsupport::writeMessagesDatabase(folder / "sms.db",
+                                     {{1, seconds("2024-03-01T22:30:00Z"), true, "hey", {1}}});
+  MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+  std::vector<std::filesystem::path> opened;
+  environment.open = [&](const std::filesystem::path& target, int flags, sqlite3** handle) {
+    opened.push_back(target);
+    return sqlite3_open_v2(target.c_str(), handle, flags, nullptr);
+  };
+  const MessagesDatabaseReader first("/nonexistent/chat.db", environment,
+                                     Calendar::fixedOffset(7200));
+  const auto other = first.readingDatabase(folder / "backup/../sms.db");
+  EXPECT_EQ(other->databaseURL(), folder / "sms.db");
+  EXPECT_EQ(first.databaseURL(), std::filesystem::path("/nonexistent/chat.db"));
+
+  EXPECT_EQ(other->checkAccess().get(), MessagesAccessState::ready);
+  const auto summary = other->scan(30, at("2024-03-10T00:00:00Z")).get();
+  EXPECT_EQ(summary.daily, (std::vector<MessageDayAggregate>{{"2024-03-02", 1, 0, 1, 1, 3.0}}));
+  EXPECT_EQ(opened, (std::vector<std::filesystem::path>{folder / "sms.db", folder / "sms.db"}));
+}
+
+TEST(MessagesDatabaseReader, TakesARelativeLocationFromTheCurrentFolder) {
+  EXPECT_EQ(MessagesDatabaseReader("backup/sms.db").databaseURL(),
+            std::filesystem::current_path() / "backup/sms.db");
 }
 
 // Registers itself as SQLite's default file system for its lifetime and records the
