@@ -49,7 +49,9 @@ std::filesystem::path absolutePath(const std::filesystem::path& path) {
 
 }  // namespace
 
-const int MessagesDatabaseReader::kOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX;
+// A connection is used only by the thread that opened it, until it closes, so SQLite's own
+// locking of the connection would only cost time (a lock around every call, on every row).
+const int MessagesDatabaseReader::kOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
 
 std::filesystem::path MessagesDatabaseReader::defaultDatabaseURL() {
   return homeFolder() / "Library/Messages/chat.db";

@@ -300,10 +300,12 @@ TEST(MessagesDatabaseReader, MapsEveryOpenResultAndClosesAnyHandleItGot) {
       return row.result;
     };
     const MessagesDatabaseReader reader(path, environment, Calendar::utc());
+    // Read-only, never created, and one thread per connection.
+    constexpr int kFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     EXPECT_EQ(probe(reader), row.probe);
-    EXPECT_EQ(flagsSeen, 0x10001);
+    EXPECT_EQ(flagsSeen, kFlags);
     EXPECT_EQ(scanOutcome(reader, 30, at("2023-03-10T00:00:00Z")), ScanOutcome(row.scan));
-    EXPECT_EQ(flagsSeen, 0x10001);
+    EXPECT_EQ(flagsSeen, kFlags);
     EXPECT_EQ(testsupport::openDescriptorsTo(path), 0);
   }
 }
@@ -323,6 +325,22 @@ TEST(MessagesDatabaseReader, ProbesAndScansOnlyWhenAFileExists) {
   EXPECT_EQ(scanOutcome(reader, 30, at("2023-03-10T00:00:00Z")),
             ScanOutcome(MessagesScanError::accessRequired));
   EXPECT_EQ(opens, 0) << "SQLite is not called when no file exists";
+}
+
+TEST(MessagesDatabaseReader, SwitchesOffSQLitesMemoryStatisticsBeforeItsFirstConnection) {
+  // Only a process in which SQLite has not run yet can tell; ctest gives each test one.
+  // Asking for the statistics, as they are by default, leaves that state as it is.
+  if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1) != SQLITE_OK) {
+    GTEST_SKIP() << "SQLite already ran in this process";
+  }
+  TemporaryFolder folder;
+  writeBytes(folder / "chat.db", "");  // an empty file is an empty database to SQLite
+  const auto reader = readerAt(folder / "chat.db", Calendar::utc());
+  EXPECT_EQ(probe(reader), MessagesAccessState::ready);
+  EXPECT_EQ(scanOutcome(reader, 30, at("2023-03-10T00:00:00Z")),
+            ScanOutcome(MessagesScanError::unsupportedDatabase));
+  // With the statistics on, opening a connection alone takes tens of kilobytes.
+  EXPECT_EQ(sqlite3_memory_highwater(0), 0);
 }
 
 TEST(MessagesDatabaseReader, FindsTheDatabaseInTheHomeFolderByDefault) {
