@@ -63,8 +63,9 @@ public:
   std::string databaseDisplayPath() const;
 
   // Re-probes access on a background thread at utility priority: `accessState` goes to
-  // `checking`, then to the probe's answer. Does nothing while a scan runs. Never fails;
-  // the returned future is settled on the main thread once the state is written.
+  // `checking`, then to the probe's answer, unless another file was opened meanwhile
+  // (whose own probe answers instead). Does nothing while a scan runs. Never fails; the
+  // returned future is settled on the main thread once the probe has answered.
   Future<void> refreshAccess();
 
   // Scans `selectedDays` days back from now when access is `ready` and no scan runs
