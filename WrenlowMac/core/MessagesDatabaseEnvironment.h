@@ -1,9 +1,11 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <functional>
+
+// SQLite's connection handle, declared here so that users of the reader need no SQLite
+// header.
+struct sqlite3;
 
 namespace wrenlow {
 
@@ -17,7 +19,8 @@ struct MessagesDatabaseEnvironment {
   // may leave a handle in `*handle` even when it fails.
   std::function<int(const std::filesystem::path& path, int flags, sqlite3** handle)> open;
 
-  // The real file system and SQLite.
+  // The real file system and SQLite. Its first open switches SQLite's memory statistics
+  // off for the process, once, if SQLite has not run yet.
   static MessagesDatabaseEnvironment system();
 };
 

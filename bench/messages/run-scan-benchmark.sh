@@ -7,6 +7,12 @@
 #
 #   bench/messages/run-scan-benchmark.sh            # 10,000 and 1,000,000 messages
 #   RUNS=9 SIZES="1000000" bench/messages/run-scan-benchmark.sh
+#   BASELINE=/elsewhere/wrenlow-scan bench/messages/run-scan-benchmark.sh
+#
+# BASELINE names another wrenlow-scan (an earlier build, say) that takes its turn in
+# the same rotation, so that before and after are measured under the same load.
+# REUSE_SAMPLES=1 keeps sample files written by an earlier run (the generate column
+# then reads "kept").
 #
 # Builds the two tools in Release in build/bench (override with BENCH_BUILD) and
 # keeps the samples there. Needs cmake, ninja, the sqlite3 shell and GNU time
@@ -18,6 +24,8 @@ build=${BENCH_BUILD:-$repo/build/bench}
 samples=$build/messages-samples
 runs=${RUNS:-5}
 sizes=${SIZES:-"10000 1000000"}
+baseline=${BASELINE:-}
+reuse=${REUSE_SAMPLES:-0}
 jobs=${JOBS:-4}
 days=365
 now=2025-01-01T12:00:00Z
@@ -68,13 +76,24 @@ measure() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { sort -n | tail -n 1; }
 
-printf '| messages | file | generate (s) | scan median (s) | shell median (s) | scan peak (MiB) | shell peak (MiB) | scan <= shell |\n'
-printf '|---:|---:|---:|---:|---:|---:|---:|:---:|\n'
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+if [ -n "$baseline" ]; then
+  printf '| messages | file | generate (s) | baseline median (s) | scan median (s) | shell median (s) | baseline / shell | scan / shell | scan peak (MiB) | shell peak (MiB) |\n'
+  printf '|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n'
+else
+  printf '| messages | file | generate (s) | scan median (s) | shell median (s) | scan / shell | scan peak (MiB) | shell peak (MiB) |\n'
+  printf '|---:|---:|---:|---:|---:|---:|---:|---:|\n'
+fi
 for size in $sizes; do
   file=$samples/chat-$size.db
-  generate_start=$(date +%s%N)
-  "$sample_db" --force --messages "$size" --days "$days" --seed "$seed" --now "$now" "$file" >/dev/null
-  generate_seconds=$(awk -v ns=$(( $(date +%s%N) - generate_start )) 'BEGIN { printf "%.1f", ns / 1e9 }')
+  if [ "$reuse" = 1 ] && [ -f "$file" ]; then
+    generate_seconds=kept
+  else
+    generate_start=$(date +%s%N)
+    "$sample_db" --force --messages "$size" --days "$days" --seed "$seed" --now "$now" "$file" >/dev/null
+    generate_seconds=$(awk -v ns=$(( $(date +%s%N) - generate_start )) 'BEGIN { printf "%.1f", ns / 1e9 }')
+  fi
   file_mib=$(( $(stat -c %s "$file") / 1048576 ))
 
   # The scan must have folded every row the query returns: the sample's messages
@@ -82,7 +101,7 @@ for size in $sizes; do
   rows=$(printf 'PRAGMA temp_store = MEMORY;\n.parameter set ?1 %s\nSELECT count(*) FROM (%s);\n' \
     "$bound" "$(cat "$query")" | sqlite3 -batch -readonly "$file" | tail -n 1)
   folded=$("$scan" --json --database "$file" --days "$days" --now "$now" |
-    grep -o '"\(sent\|received\)Count": *[0-9]*' | awk -F: '{ s += $2 } END { print s + 0 }')
+    { grep -o '"\(sent\|received\)Count": *[0-9]*' || true; } | awk -F: '{ s += $2 } END { print s + 0 }')
   if [ "$rows" != "$folded" ]; then
     echo "$size messages: the query returns $rows rows but the scan counted $folded" >&2
     exit 1
@@ -91,20 +110,33 @@ for size in $sizes; do
   # One untimed run of each warms the page cache; then they take turns.
   sqlite3 -batch -readonly "$file" <"$shell_input" >/dev/null
   "$scan" --json --database "$file" --days "$days" --now "$now" >/dev/null
-  scan_times=() shell_times=() scan_peaks=() shell_peaks=()
+  [ -z "$baseline" ] || "$baseline" --json --database "$file" --days "$days" --now "$now" >/dev/null
+  scan_times=() shell_times=() baseline_times=() scan_peaks=() shell_peaks=()
   for _ in $(seq "$runs"); do
     read -r t m < <(measure "$scan" --json --database "$file" --days "$days" --now "$now")
     scan_times+=("$t") scan_peaks+=("$m")
     read -r t m < <(measure sqlite3 -batch -readonly "$file" <"$shell_input")
     shell_times+=("$t") shell_peaks+=("$m")
+    if [ -n "$baseline" ]; then
+      read -r t m < <(measure "$baseline" --json --database "$file" --days "$days" --now "$now")
+      baseline_times+=("$t")
+    fi
   done
   scan_median=$(printf '%s\n' "${scan_times[@]}" | median)
   shell_median=$(printf '%s\n' "${shell_times[@]}" | median)
   scan_peak=$(printf '%s\n' "${scan_peaks[@]}" | largest)
   shell_peak=$(printf '%s\n' "${shell_peaks[@]}" | largest)
-  verdict=$(awk -v a="$scan_median" -v b="$shell_median" 'BEGIN { print (a <= b) ? "yes" : "no" }')
-  printf '| %s | %s MiB | %s | %s | %s | %.1f | %.1f | %s |\n' "$size" "$file_mib" \
-    "$generate_seconds" "$scan_median" "$shell_median" \
-    "$(awk -v k="$scan_peak" 'BEGIN { print k / 1024 }')" \
-    "$(awk -v k="$shell_peak" 'BEGIN { print k / 1024 }')" "$verdict"
+  scan_mib=$(awk -v k="$scan_peak" 'BEGIN { printf "%.1f", k / 1024 }')
+  shell_mib=$(awk -v k="$shell_peak" 'BEGIN { printf "%.1f", k / 1024 }')
+  if [ -n "$baseline" ]; then
+    baseline_median=$(printf '%s\n' "${baseline_times[@]}" | median)
+    printf '| %s | %s MiB | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$size" "$file_mib" \
+      "$generate_seconds" "$baseline_median" "$scan_median" "$shell_median" \
+      "$(ratio "$baseline_median" "$shell_median")" "$(ratio "$scan_median" "$shell_median")" \
+      "$scan_mib" "$shell_mib"
+  else
+    printf '| %s | %s MiB | %s | %s | %s | %s | %s | %s |\n' "$size" "$file_mib" \
+      "$generate_seconds" "$scan_median" "$shell_median" \
+      "$(ratio "$scan_median" "$shell_median")" "$scan_mib" "$shell_mib"
+  fi
 done

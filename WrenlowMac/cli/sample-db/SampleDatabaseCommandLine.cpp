@@ -28,12 +28,12 @@ UsageError bad(std::string_view option, std::string_view value, std::string_view
 
 std::string_view usage() {
   return "usage: wrenlow-sample-db [--messages N] [--days N] [--seed N] "
-         "[--date-unit nanoseconds|seconds|mixed] [--now INSTANT] [--force] PATH";
+         "[--date-unit nanoseconds|seconds|mixed] [--now INSTANT] [--after-now] [--force] PATH";
 }
 
 std::string_view help() {
   return "usage: wrenlow-sample-db [--messages N] [--days N] [--seed N] "
-         "[--date-unit nanoseconds|seconds|mixed] [--now INSTANT] [--force] PATH\n"
+         "[--date-unit nanoseconds|seconds|mixed] [--now INSTANT] [--after-now] [--force] PATH\n"
          "\n"
          "Writes a made-up Messages database (the layout of the Messages app's chat.db,\n"
          "in WAL journal mode) to PATH, for trying out and measuring a scan. The same\n"
@@ -41,13 +41,15 @@ std::string_view help() {
          "\n"
          "  --messages N    number of messages, 0 to 20000000 (default 10000)\n"
          "  --days N        the messages spread over the N days before now, 1 to 3650\n"
-         "                  (default 365); a few are dated after now\n"
+         "                  (default 365); none is dated after now\n"
          "  --seed N        seed of the pseudo-random mix, 0 to 18446744073709551615\n"
          "                  (default 1)\n"
          "  --date-unit U   how dates are stored: nanoseconds since 2001 as current\n"
          "                  systems do (default), seconds as old ones did, or mixed\n"
          "  --now INSTANT   the end of the window, an ISO 8601 instant such as\n"
          "                  2025-01-01T12:00:00Z (default: the current time)\n"
+         "  --after-now     also date a few messages up to three days after now, as a\n"
+         "                  sender's clock running ahead does (for testing readers)\n"
          "  --force         replace an existing file at PATH (and its -wal, -shm and\n"
          "                  -journal files); without it an existing file is left alone\n"
          "  --help          show this text\n"
@@ -68,6 +70,10 @@ Command parse(std::span<const std::string_view> arguments, aldercore::Instant no
     const std::string_view argument = arguments[i];
     if (argument == "--force") {
       write.options.overwrite = true;
+      continue;
+    }
+    if (argument == "--after-now") {
+      write.options.datesAfterNow = true;
       continue;
     }
     const bool takesValue = argument == "--messages" || argument == "--days" ||

@@ -266,11 +266,12 @@ private:
   std::array<std::uint64_t, 24> m_hourTotals{};
 };
 
-std::vector<Showcase> showcasesFor(SampleDateUnit unit) {
+std::vector<Showcase> showcasesFor(const SampleDatabaseOptions& options) {
   std::vector<Showcase> kinds = {Showcase::noChat,    Showcase::twoChats,  Showcase::nullText,
                                  Showcase::emptyText, Showcase::emojiText, Showcase::cjkText,
-                                 Showcase::lateNight, Showcase::afterNow};
-  if (unit == SampleDateUnit::mixed) {
+                                 Showcase::lateNight};
+  if (options.datesAfterNow) kinds.push_back(Showcase::afterNow);
+  if (options.dateUnit == SampleDateUnit::mixed) {
     kinds.push_back(Showcase::secondsDate);
     kinds.push_back(Showcase::nanosecondsDate);
   }
@@ -295,7 +296,7 @@ std::vector<PlannedMessage> planMessages(const SampleDatabaseOptions& options,
   const auto count = static_cast<std::size_t>(options.messageCount);
   // Showcase slots: distinct random positions, one per kind, when there is room.
   std::vector<std::pair<std::size_t, Showcase>> showcases;
-  const auto kinds = showcasesFor(options.dateUnit);
+  const auto kinds = showcasesFor(options);
   if (count >= kinds.size()) {
     for (const auto kind : kinds) {
       std::size_t at = 0;
@@ -370,9 +371,9 @@ std::vector<PlannedMessage> planMessages(const SampleDatabaseOptions& options,
     std::optional<std::int64_t> date;
     if (showcase == Showcase::lateNight) date = timeline.lateNight(random);
     if (!date) {
-      date = showcase == Showcase::afterNow || random.chance(kAfterNowRate)
-                 ? timeline.afterNow(random)
-                 : timeline.inWindow(random);
+      const bool afterNow = showcase == Showcase::afterNow ||
+                            (options.datesAfterNow && random.chance(kAfterNowRate));
+      date = afterNow ? timeline.afterNow(random) : timeline.inWindow(random);
     }
     message.dateNanos = *date;
     // Most messages are stored as they happen; some reach this Mac later (synced

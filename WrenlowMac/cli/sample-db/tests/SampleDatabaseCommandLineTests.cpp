@@ -30,6 +30,7 @@ TEST(SampleDatabaseCommandLineTest, ReadsEveryOptionAndDefaultsTheRest) {
     SampleDateUnit unit;
     double nowSeconds;
     bool overwrite;
+    bool datesAfterNow;
   };
   const Row rows[] = {
       {"only a path takes every default",
@@ -40,16 +41,18 @@ TEST(SampleDatabaseCommandLineTest, ReadsEveryOptionAndDefaultsTheRest) {
        1,
        SampleDateUnit::nanoseconds,
        5.0e8,
+       false,
        false},
       {"every option, path last",
        {"--messages", "1000000", "--days", "90", "--seed", "18446744073709551615", "--date-unit",
-        "mixed", "--now", "2025-01-01T12:00:00Z", "--force", "out/chat.db"},
+        "mixed", "--now", "2025-01-01T12:00:00Z", "--after-now", "--force", "out/chat.db"},
        "out/chat.db",
        1000000,
        90,
        18446744073709551615u,
        SampleDateUnit::mixed,
        757425600.0,
+       true,
        true},
       {"the path first, the boundaries of the ranges",
        {"x.db", "--messages", "0", "--days", "1", "--date-unit", "seconds", "--seed", "0"},
@@ -59,6 +62,7 @@ TEST(SampleDatabaseCommandLineTest, ReadsEveryOptionAndDefaultsTheRest) {
        0,
        SampleDateUnit::seconds,
        5.0e8,
+       false,
        false},
       {"the largest counts",
        {"--messages", "20000000", "--days", "3650", "x.db"},
@@ -68,6 +72,7 @@ TEST(SampleDatabaseCommandLineTest, ReadsEveryOptionAndDefaultsTheRest) {
        1,
        SampleDateUnit::nanoseconds,
        5.0e8,
+       false,
        false},
       {"an instant with a fraction and an offset",
        {"--now", "2025-01-01T14:00:00.25+02:00", "x.db"},
@@ -77,6 +82,7 @@ TEST(SampleDatabaseCommandLineTest, ReadsEveryOptionAndDefaultsTheRest) {
        1,
        SampleDateUnit::nanoseconds,
        757425600.25,
+       false,
        false},
   };
   for (const auto& row : rows) {
@@ -91,6 +97,7 @@ TEST(SampleDatabaseCommandLineTest, ReadsEveryOptionAndDefaultsTheRest) {
     EXPECT_EQ(write->options.dateUnit, row.unit);
     EXPECT_DOUBLE_EQ(write->options.now.secondsSinceReferenceDate, row.nowSeconds);
     EXPECT_EQ(write->options.overwrite, row.overwrite);
+    EXPECT_EQ(write->options.datesAfterNow, row.datesAfterNow);
   }
 }
 

@@ -298,14 +298,24 @@ TEST_F(SampleMessagesDatabaseTest, StoresDatesInTheChosenUnitWithinTheWindow) {
                          "m.ROWID = j.message_id WHERE j.message_date != m.date"),
               0);
 
-    std::int64_t afterNow = 0;
     for (const auto& text : db.rows("SELECT date FROM message")) {
+      const double seconds = normalisedSeconds(std::stod(text));
+      ASSERT_GE(seconds, kSevenDaysBefore) << text;
+      ASSERT_LE(seconds, kNow) << text;
+    }
+
+    // Asked for, a few messages, not many, carry a date after now (a sender's clock
+    // running ahead).
+    options.datesAfterNow = true;
+    const fs::path ahead = path(std::string(aldercore::rawValue(row.unit)) + "-ahead.db");
+    ASSERT_FALSE(writeSampleMessagesDatabase(ahead, options));
+    std::int64_t afterNow = 0;
+    for (const auto& text : Database(ahead).rows("SELECT date FROM message")) {
       const double seconds = normalisedSeconds(std::stod(text));
       ASSERT_GE(seconds, kSevenDaysBefore) << text;
       ASSERT_LE(seconds, kNow + kThreeDays) << text;
       if (seconds > kNow) ++afterNow;
     }
-    // A few messages, not many, carry a date after now (a sender's clock running ahead).
     EXPECT_GE(afterNow, 1);
     EXPECT_LE(afterNow, 30);
   }
@@ -395,13 +405,15 @@ TEST_F(SampleMessagesDatabaseTest, HoldsTheMixAReaderMustHandle) {
 }
 
 TEST_F(SampleMessagesDatabaseTest, EveryKindOfMessageIsInEvenATinySample) {
-  // Ten messages for the mixed unit (both units must show), eight otherwise.
+  // Ten messages for the mixed unit (both units must show), eight otherwise; one of
+  // each kind, a date after now included when asked for.
   for (const auto& [unit, messages] :
        {std::pair{SampleDateUnit::mixed, 10}, std::pair{SampleDateUnit::nanoseconds, 8}}) {
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
       SCOPED_TRACE(std::string(aldercore::rawValue(unit)) + ", seed " + std::to_string(seed));
       auto options = week(messages, seed);
       options.dateUnit = unit;
+      options.datesAfterNow = true;
       const fs::path file =
           path("tiny-" + std::to_string(messages) + "-" + std::to_string(seed) + ".db");
       ASSERT_FALSE(writeSampleMessagesDatabase(file, options));
@@ -432,6 +444,27 @@ TEST_F(SampleMessagesDatabaseTest, EveryKindOfMessageIsInEvenATinySample) {
                   0);
       }
     }
+  }
+}
+
+TEST_F(SampleMessagesDatabaseTest, AFirstScanOfTheSampleShowsNoDayAfterNow) {
+  // A year of messages up to 2024-03-10 13:00 in Berlin, scanned at that moment, as the
+  // demo's first scan does.
+  const auto berlin = *aldercore::Calendar::withTimeZone("Europe/Berlin");
+  auto options = week(20000);
+  options.days = 365;
+  options.calendar = berlin;
+  ASSERT_FALSE(writeSampleMessagesDatabase(path("chat.db"), options));
+  const MessagesDatabaseReader reader(path("chat.db"), MessagesDatabaseEnvironment::system(),
+                                      berlin);
+  for (const int days : {1, 30, 90, 365}) {
+    SCOPED_TRACE(std::to_string(days) + " days");
+    const MessagesScanSummary summary = reader.scan(days, options.now).get();
+    ASSERT_FALSE(summary.daily.empty());
+    EXPECT_EQ(summary.daily.back().date, "2024-03-10") << "the newest day is today";
+    // A window of N days back at the same clock time touches N + 1 local dates, the first
+    // and the last in part; the sample, busy every day, fills all of them and no other.
+    EXPECT_EQ(summary.daily.size(), static_cast<std::size_t>(days) + 1);
   }
 }
 
