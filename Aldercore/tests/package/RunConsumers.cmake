@@ -1,0 +1,119 @@
+# Installs the built project into a fresh prefix, checks what the package lays out,
+# then builds and runs the consumer in consumer/ twice: through find_package(Aldercore
+# CONFIG) and through pkg-config. Run with cmake -P; the -D variables come from
+# Aldercore/tests/CMakeLists.txt.
+
+set(prefix "${WORK_DIR}/prefix")
+set(expected_output [=[{"date":"2024-03-10","predictedState":"Mania","confidence":0.9,"reasons":["Severe sleep deficit (<4h)","High activity/sentiment"],"source":"algorithmic"}]=])
+
+# Runs a command and fails the test with its output unless it exits with 0.
+function(run description)
+  execute_process(COMMAND ${ARGN}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${description} failed (${status}):\n${output}\n${errors}")
+  endif()
+  set(run_output "${output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_output description actual)
+  string(STRIP "${actual}" actual)
+  if(NOT actual STREQUAL expected_output)
+    message(FATAL_ERROR "${description} printed\n${actual}\ninstead of\n${expected_output}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+run("Installing the build into ${prefix}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+
+foreach(path
+    "lib/${LIBRARY_FILE}"
+    "lib/cmake/Aldercore/AldercoreConfig.cmake"
+    "lib/cmake/Aldercore/AldercoreConfigVersion.cmake"
+    "lib/pkgconfig/aldercore.pc"
+    "include/Aldercore/foundations/BipolarState.h")
+  if(NOT EXISTS "${prefix}/${path}")
+    message(FATAL_ERROR "The package has no ${path}")
+  endif()
+endforeach()
+
+# Public headers include only what a consumer must see: the package's own headers
+# (all installed), the standard library and the JSON library.
+file(GLOB_RECURSE headers RELATIVE "${prefix}/include" "${prefix}/include/*")
+set(all_headers "// Every installed header.\n")
+foreach(header IN LISTS headers)
+  string(APPEND all_headers "#include \"${header}\"\n")
+  file(STRINGS "${prefix}/include/${header}" includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "<(unicode|sqlite3|openssl)[/.]")
+      message(FATAL_ERROR "The installed ${header} includes an implementation library: ${line}")
+    endif()
+    if(line MATCHES "\"(Aldercore/[^\"]+)\"" AND NOT EXISTS "${prefix}/include/${CMAKE_MATCH_1}")
+      message(FATAL_ERROR "The installed ${header} includes ${CMAKE_MATCH_1}, which is not installed")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE "${WORK_DIR}/all-headers.cpp" "${all_headers}")
+
+# The shared library exports namespace aldercore and nothing else, under its SONAME.
+if(LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
+  run("Listing the exported symbols" "${NM}" -D --defined-only --demangle "${prefix}/lib/${LIBRARY_FILE}")
+  # Brackets ("[abi:cxx11]") would hold CMake's list elements together.
+  string(REPLACE "[" "(" symbols "${run_output}")
+  string(REPLACE "]" ")" symbols "${symbols}")
+  string(REPLACE "\n" ";" symbols "${symbols}")
+  set(foreign "")
+  foreach(symbol IN LISTS symbols)
+    # "<address> <type> <name>"; absolute symbols (A) are version nodes, not code.
+    if(symbol MATCHES "^[0-9a-f]+ [B-Zb-z] (.*)$")
+      set(name "${CMAKE_MATCH_1}")
+      if(NOT name MATCHES "aldercore::")
+        string(APPEND foreign "  ${name}\n")
+      endif()
+    endif()
+  endforeach()
+  if(foreign)
+    message(FATAL_ERROR "The shared library exports symbols outside namespace aldercore:\n${foreign}")
+  endif()
+  run("Reading the dynamic section" "${READELF}" -d "${prefix}/lib/${LIBRARY_FILE}")
+  if(NOT run_output MATCHES "\\(SONAME\\)[^\n]*\\[${SONAME}\\]")
+    message(FATAL_ERROR "The shared library's SONAME is not ${SONAME}:\n${run_output}")
+  endif()
+endif()
+
+set(runtime_environment "LD_LIBRARY_PATH=${prefix}/lib")
+
+# Through CMake.
+set(cmake_build "${WORK_DIR}/cmake-consumer")
+run("Configuring the CMake consumer" "${CMAKE_COMMAND}"
+  -S "${SOURCE_DIR}/consumer" -B "${cmake_build}" -G "${GENERATOR}"
+  "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}"
+  "-DCMAKE_CXX_COMPILER=${CXX}"
+  "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
+  "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}"
+  "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
+  "-DCMAKE_PREFIX_PATH=${prefix}"
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  "-DALDERCORE_EXPECTED_VERSION=${VERSION}"
+  "-DALDERCORE_ALL_HEADERS=${WORK_DIR}/all-headers.cpp")
+run("Building the CMake consumer" "${CMAKE_COMMAND}" --build "${cmake_build}")
+run("Running the CMake consumer" "${CMAKE_COMMAND}" -E env "${runtime_environment}"
+  "${cmake_build}/consumer")
+expect_output("The CMake consumer" "${run_output}")
+
+# Through pkg-config, with a plain compiler call.
+set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+run("Asking pkg-config for the version" "${PKG_CONFIG}" --modversion aldercore)
+string(STRIP "${run_output}" pc_version)
+if(NOT pc_version STREQUAL VERSION)
+  message(FATAL_ERROR "pkg-config reports version ${pc_version}, not ${VERSION}")
+endif()
+run("Asking pkg-config for the flags" "${PKG_CONFIG}" --cflags --libs aldercore)
+separate_arguments(pc_flags UNIX_COMMAND "${run_output}")
+separate_arguments(extra_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
+set(pc_consumer "${WORK_DIR}/pkg-config-consumer")
+run("Building the pkg-config consumer" "${CXX}" -std=c++20 ${extra_flags}
+  "${SOURCE_DIR}/consumer/main.cpp" -o "${pc_consumer}" ${pc_flags})
+run("Running the pkg-config consumer" "${CMAKE_COMMAND}" -E env "${runtime_environment}"
+  "${pc_consumer}")
+expect_output("The pkg-config consumer" "${run_output}")
