@@ -14,8 +14,8 @@ struct SignalEvidenceLabel {
   std::string date;
   BipolarState state = BipolarState::unknown;
 
-  static constexpr auto codingFields =
-      fields(field("date", &SignalEvidenceLabel::date), field("state", &SignalEvidenceLabel::state));
+  static constexpr auto codingFields = fields(field("date", &SignalEvidenceLabel::date),
+                                              field("state", &SignalEvidenceLabel::state));
 
   bool operator==(const SignalEvidenceLabel&) const = default;
 };

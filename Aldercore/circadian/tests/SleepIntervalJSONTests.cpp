@@ -18,7 +18,8 @@ TEST(SleepIntervalJSONTest, IntervalsTravelAsInternetDateTimes) {
   const SleepStageInterval deep{instant("2024-01-14T23:00:00Z"), instant("2024-01-15T01:00:00Z"),
                                 "deep"};
   const std::string text = JSONCoders::encoder().encode(deep);
-  EXPECT_EQ(text, R"({"start":"2024-01-14T23:00:00Z","end":"2024-01-15T01:00:00Z","stage":"deep"})");
+  EXPECT_EQ(text,
+            R"({"start":"2024-01-14T23:00:00Z","end":"2024-01-15T01:00:00Z","stage":"deep"})");
   EXPECT_EQ(JSONCoders::decoder().decode<SleepStageInterval>(text), deep);
 
   // A numeric offset reads as the same instant.
@@ -34,7 +35,8 @@ TEST(SleepIntervalJSONTest, RejectsIntervalsWithoutBothEndsAsInstants) {
   const std::vector<std::pair<std::string, std::string>> rejected = {
       {"no end", R"({"start":"2024-01-14T23:00:00Z"})"},
       {"a start that is not an instant", R"({"start":"last night","end":"2024-01-15T06:00:00Z"})"},
-      {"a start in seconds rather than text", R"({"start":727052400,"end":"2024-01-15T06:00:00Z"})"},
+      {"a start in seconds rather than text",
+       R"({"start":727052400,"end":"2024-01-15T06:00:00Z"})"},
   };
   for (const auto& [name, json] : rejected) {
     SCOPED_TRACE(name);

@@ -109,8 +109,7 @@ TEST(ShadowRecordsTest, JsonOmitsAnAbsentLabelAndWritesTheLift) {
   EXPECT_EQ(decoder.decode<ShadowSummary>(text), summary);
 
   const std::vector<std::pair<std::string, std::string>> rejected = {
-      {"a legacy adjective is not a state",
-       R"({"date":"2024-03-01","circadianState":"Manic"})"},
+      {"a legacy adjective is not a state", R"({"date":"2024-03-01","circadianState":"Manic"})"},
       {"a day without its circadian state", R"({"date":"2024-03-01","label":"Mania"})"},
   };
   for (const auto& [name, json] : rejected) {

@@ -76,7 +76,8 @@ TEST(SignalEvidenceJSONTest, ResultsRoundTripAndOmitAbsentStrongestFields) {
       R"("comparison":"psychosisVsEuthymia","lagDays":0,"reason":"insufficient_samples"}]})");
   EXPECT_EQ(decoder().decode<SignalEvidenceResult>(text), observed);
 
-  const SignalEvidenceResult noData{.sourceID = "phone"};
+  SignalEvidenceResult noData;
+  noData.sourceID = "phone";
   EXPECT_EQ(encoder().encode(noData),
             R"({"sourceID":"phone","status":"noData","observedDays":0,"overlappingDays":0,)"
             R"("evaluatedSignals":0,"associations":[],"unevaluated":[]})");
@@ -89,9 +90,8 @@ TEST(SignalEvidenceJSONTest, ResultsRoundTripAndOmitAbsentStrongestFields) {
 TEST(SignalEvidenceJSONTest, PairAssociationsUseTheFieldNames) {
   const SignalPairAssociation pair{"phone", "steps", "watch", "restingHR", 12, -0.5245};
   const std::string text = encoder().encode(pair);
-  EXPECT_EQ(text,
-            R"({"firstSourceID":"phone","firstSignalID":"steps","secondSourceID":"watch",)"
-            R"("secondSignalID":"restingHR","pairedDays":12,"spearmanRho":-0.5245})");
+  EXPECT_EQ(text, R"({"firstSourceID":"phone","firstSignalID":"steps","secondSourceID":"watch",)"
+                  R"("secondSignalID":"restingHR","pairedDays":12,"spearmanRho":-0.5245})");
   EXPECT_EQ(decoder().decode<SignalPairAssociation>(text), pair);
 }
 
