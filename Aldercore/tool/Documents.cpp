@@ -1,0 +1,123 @@
+#include "Aldercore/tool/Documents.h"
+
+#include "Aldercore/foundations/DecodingError.h"
+#include "Aldercore/tool/JSONWriter.h"
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace aldercore::tool {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Why a document gave no result: where in it (empty for the document itself) and what.
+struct Failure {
+  std::string path;
+  std::string message;
+
+  std::string text() const { return path.empty() ? message : path + ": " + message; }
+};
+
+// The JSON library's messages start with "[json.exception.parse_error.101] ".
+std::string withoutExceptionId(const char* what) {
+  const std::string message(what);
+  if (message.starts_with("[json.exception.")) {
+    const auto end = message.find("] ");
+    if (end != std::string::npos) return message.substr(end + 2);
+  }
+  return message;
+}
+
+// The result of one document, or why there is none.
+std::pair<std::optional<Json>, Failure> evaluate(const Subcommand& subcommand,
+                                                 const Invocation& invocation,
+                                                 std::string_view text) {
+  Json document;
+  try {
+    document = Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& error) {
+    // Syntax errors, and numbers beyond the range of a double.
+    return {std::nullopt, {"", "not JSON: " + withoutExceptionId(error.what())}};
+  }
+  try {
+    return {subcommand.run(document, invocation), {}};
+  } catch (const DecodingError& error) {
+    return {std::nullopt, {error.codingPath(), error.detail()}};
+  } catch (const EncodingError& error) {
+    return {std::nullopt, {error.codingPath(), "the result cannot be written: " + error.detail()}};
+  }
+}
+
+bool written(std::ostream& out, std::ostream& err, const Subcommand& subcommand) {
+  if (out) return true;
+  err << "aldercore " << subcommand.name << ": cannot write the result to standard output\n";
+  return false;
+}
+
+}  // namespace
+
+int runDocument(const Subcommand& subcommand, const Invocation& invocation, std::istream& in,
+                std::ostream& out, std::ostream& err) {
+  // Read through the stream (not its buffer) so that a failing read sets badbit.
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    err << "aldercore " << subcommand.name << ": cannot read the input\n";
+    return kIOFailure;
+  }
+  const auto [result, failure] = evaluate(subcommand, invocation, text);
+  if (!result) {
+    err << "aldercore " << subcommand.name << ": " << failure.text() << '\n';
+    return kBadInput;
+  }
+  std::string line;
+  appendJSON(*result, line);
+  line += '\n';
+  out << line << std::flush;
+  return written(out, err, subcommand) ? kSuccess : kIOFailure;
+}
+
+int runLines(const Subcommand& subcommand, const Invocation& invocation, std::istream& in,
+             std::ostream& out, std::ostream& err) {
+  bool anyFailed = false;
+  std::string line;
+  std::string output;
+  for (std::int64_t number = 1;; ++number) {
+    if (in.rdbuf()->in_avail() <= 0) {
+      out.flush();
+      if (!written(out, err, subcommand)) return kIOFailure;
+    }
+    if (!std::getline(in, line)) break;
+    if (line.ends_with('\r')) line.pop_back();
+
+    const auto [result, failure] = evaluate(subcommand, invocation, line);
+    output.clear();
+    if (result) {
+      appendJSON(*result, output);
+    } else {
+      anyFailed = true;
+      Json error = {{"line", number}};
+      if (!failure.path.empty()) error["path"] = failure.path;
+      error["message"] = failure.message;
+      appendJSON(Json{{"error", std::move(error)}}, output);
+    }
+    output += '\n';
+    out << output;
+  }
+  if (in.bad()) {
+    err << "aldercore " << subcommand.name << ": cannot read the input\n";
+    return kIOFailure;
+  }
+  out.flush();
+  if (!written(out, err, subcommand)) return kIOFailure;
+  return anyFailed ? kBadInput : kSuccess;
+}
+
+}  // namespace aldercore::tool
