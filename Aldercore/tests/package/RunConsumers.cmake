@@ -117,3 +117,13 @@ run("Building the pkg-config consumer" "${CXX}" -std=c++20 ${extra_flags}
 run("Running the pkg-config consumer" "${CMAKE_COMMAND}" -E env "${runtime_environment}"
   "${pc_consumer}")
 expect_output("The pkg-config consumer" "${run_output}")
+
+# The installed tool, with no help from the environment (a shared library is found
+# through the tool's own run path).
+run("Asking the installed tool for its version" "${prefix}/bin/aldercore" --version)
+if(NOT run_output STREQUAL "aldercore ${VERSION}\n")
+  message(FATAL_ERROR "The installed tool reports\n${run_output}")
+endif()
+file(WRITE "${WORK_DIR}/day.json" [=[{"day": {"date": "2024-03-10", "sleep_hours": 3.5, "posts": 30, "sentiment": 0.5, "steps": 12000}}]=])
+run("Classifying a day with the installed tool" "${prefix}/bin/aldercore" classify "${WORK_DIR}/day.json")
+expect_output("The installed tool" "${run_output}")
