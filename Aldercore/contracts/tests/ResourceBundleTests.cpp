@@ -1,0 +1,213 @@
+#include "Aldercore/contracts/BundledSignalProcessingContract.h"
+#include "Aldercore/contracts/IOSAggregateSignalContract.h"
+#include "Aldercore/contracts/ResourceBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <stdlib.h>
+#include <string>
+
+namespace aldercore {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary directory, removed afterwards.
+class TemporaryDirectory {
+public:
+  TemporaryDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "aldercore-bundle-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+  }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+  }
+  const fs::path& path() const { return m_path; }
+
+private:
+  fs::path m_path;
+};
+
+// The real file system, with the program and the library's code placed wherever the
+// test says.
+class PlacedEnvironment final : public ResourceEnvironment {
+public:
+  PlacedEnvironment(std::optional<fs::path> executable, std::optional<fs::path> library)
+      : m_executable(std::move(executable)), m_library(std::move(library)) {}
+
+  std::optional<fs::path> executablePath() const override { return m_executable; }
+  std::optional<fs::path> libraryCodePath() const override { return m_library; }
+  bool isDirectory(const fs::path& path) const override {
+    return ResourceEnvironment::system().isDirectory(path);
+  }
+  std::optional<std::string> readFile(const fs::path& path, std::string& failure) const override {
+    return ResourceEnvironment::system().readFile(path, failure);
+  }
+
+private:
+  std::optional<fs::path> m_executable;
+  std::optional<fs::path> m_library;
+};
+
+void write(const fs::path& path, const std::string& contents) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+// A prefix with the program in bin and the library in lib.
+struct Prefix {
+  TemporaryDirectory root;
+  fs::path bin = root.path() / "bin";
+  fs::path lib = root.path() / "lib";
+  fs::path share = root.path() / "share" / "solvane";
+  PlacedEnvironment environment{bin / "program", lib / "libAldercore.so"};
+
+  fs::path layBundle(const fs::path& parent, const std::string& contract) const {
+    const fs::path bundle = parent / "Aldercore_Aldercore.bundle";
+    write(bundle / "signal-processing-contract.json", contract);
+    return bundle;
+  }
+};
+
+constexpr const char* kSmallContract =
+    R"({"schemaVersion":2,"signals":[],"collectorEmissionSets":{"ios":[]}})";
+
+TEST(ResourceBundleTest, TriesTheThreeParentsInOrder) {
+  const Prefix prefix;
+  EXPECT_EQ(ResourceBundle::candidateDirectories(prefix.environment),
+            (std::vector<fs::path>{prefix.share, prefix.lib, prefix.bin}));
+
+  // A parent the system cannot name is left out.
+  EXPECT_EQ(ResourceBundle::candidateDirectories(
+                PlacedEnvironment(std::nullopt, prefix.lib / "libAldercore.so")),
+            std::vector<fs::path>{prefix.lib});
+  EXPECT_EQ(
+      ResourceBundle::candidateDirectories(PlacedEnvironment(prefix.bin / "program", std::nullopt)),
+      (std::vector<fs::path>{prefix.share, prefix.bin}));
+  EXPECT_TRUE(
+      ResourceBundle::candidateDirectories(PlacedEnvironment(std::nullopt, std::nullopt)).empty());
+}
+
+TEST(ResourceBundleTest, TheFirstParentHoldingTheBundleWins) {
+  struct Row {
+    const char* name;
+    bool inShare, inLib, inBin;
+    fs::path Prefix::*expected;
+  };
+  const Row rows[] = {
+      {"all three: the application's resources", true, true, true, &Prefix::share},
+      {"beside the library's code and the program: the library's", false, true, true, &Prefix::lib},
+      {"only beside the program", false, false, true, &Prefix::bin},
+      {"in the resources and beside the program: the resources", true, false, true, &Prefix::share},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Prefix prefix;
+    if (row.inShare) prefix.layBundle(prefix.share, kSmallContract);
+    if (row.inLib) prefix.layBundle(prefix.lib, kSmallContract);
+    if (row.inBin) prefix.layBundle(prefix.bin, kSmallContract);
+    const auto bundle = ResourceBundle::find("Aldercore_Aldercore", prefix.environment);
+    ASSERT_TRUE(bundle.has_value());
+    EXPECT_EQ(bundle->directory(), prefix.*row.expected / "Aldercore_Aldercore.bundle");
+    EXPECT_EQ(bundle->pathForResource("signal-processing-contract", "json"),
+              prefix.*row.expected / "Aldercore_Aldercore.bundle/signal-processing-contract.json");
+  }
+
+  // A file of the bundle's name is no bundle; the lookup goes on to the next parent.
+  const Prefix prefix;
+  write(prefix.share / "Aldercore_Aldercore.bundle", "not a directory");
+  prefix.layBundle(prefix.bin, kSmallContract);
+  EXPECT_EQ(ResourceBundle::find("Aldercore_Aldercore", prefix.environment)->directory(),
+            prefix.bin / "Aldercore_Aldercore.bundle");
+  EXPECT_FALSE(ResourceBundle::find("Other", prefix.environment).has_value());
+}
+
+TEST(BundledSignalProcessingContractTest, LoadsTheContractOfTheBundleFound) {
+  const Prefix prefix;
+  prefix.layBundle(prefix.lib, kSmallContract);
+  const auto contract = BundledSignalProcessingContract::load(prefix.environment);
+  EXPECT_EQ(contract.schemaVersion, 2);
+  EXPECT_TRUE(contract.signals.empty());
+  ASSERT_TRUE(contract.collectorEmissionSets.has_value());
+  EXPECT_TRUE(contract.collectorEmissionSets->contains("ios"));
+}
+
+// A broken package stops the process: each case runs in a child process.
+TEST(BundledSignalProcessingContractDeathTest, StopsWithTheReasonWhenThePackageIsBroken) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  {
+    SCOPED_TRACE("no bundle anywhere");
+    const Prefix prefix;
+    EXPECT_DEATH(BundledSignalProcessingContract::load(prefix.environment),
+                 "^unable to find bundle named Aldercore_Aldercore\n");
+  }
+  {
+    SCOPED_TRACE("a bundle without the contract");
+    const Prefix prefix;
+    fs::create_directories(prefix.share / "Aldercore_Aldercore.bundle");
+    EXPECT_DEATH(BundledSignalProcessingContract::load(prefix.environment),
+                 "unable to read the contract resource .*/share/solvane/"
+                 "Aldercore_Aldercore.bundle/signal-processing-contract.json: "
+                 "No such file or directory");
+  }
+  {
+    SCOPED_TRACE("a contract that is not JSON");
+    const Prefix prefix;
+    prefix.layBundle(prefix.bin, "{\"schemaVersion\":2,");
+    EXPECT_DEATH(BundledSignalProcessingContract::load(prefix.environment),
+                 "unable to decode the contract resource .*/bin/Aldercore_Aldercore.bundle/"
+                 "signal-processing-contract.json: data corrupted");
+  }
+  {
+    SCOPED_TRACE("a contract missing a required key");
+    const Prefix prefix;
+    prefix.layBundle(prefix.bin, R"({"schemaVersion":2,"signals":[{"dataType":"x"}]})");
+    EXPECT_DEATH(BundledSignalProcessingContract::load(prefix.environment),
+                 "signal-processing-contract.json: key not found at signals\\[0\\].displayName");
+  }
+  {
+    SCOPED_TRACE("a contract resource that is a directory");
+    const Prefix prefix;
+    fs::create_directories(prefix.bin /
+                           "Aldercore_Aldercore.bundle/signal-processing-contract.json");
+    EXPECT_DEATH(BundledSignalProcessingContract::load(prefix.environment),
+                 "unable to read the contract resource .*signal-processing-contract.json: "
+                 "Is a directory");
+  }
+}
+
+TEST(BundledSignalProcessingContractTest, TheShippedContractIsFoundFromTheBuildTreeAndValid) {
+  const auto bundle = ResourceBundle::find("Aldercore_Aldercore", ResourceEnvironment::system());
+  ASSERT_TRUE(bundle.has_value());
+  const auto program = ResourceEnvironment::system().executablePath();
+  ASSERT_TRUE(program.has_value());
+  EXPECT_EQ(bundle->directory(), program->parent_path() / "Aldercore_Aldercore.bundle");
+
+  const SignalProcessingContract& contract = BundledSignalProcessingContract::value();
+  EXPECT_EQ(&contract, &BundledSignalProcessingContract::value());
+  EXPECT_EQ(IOSAggregateSignalContract::validate(contract), std::vector<std::string>{});
+
+  // Every aggregate and every sync data type has a signal, and only the three
+  // production types are used in production.
+  for (const char* dataType : {"steps_daily", "sleep_minutes_daily", "hrv_ms_daily_avg",
+                               "spo2_daily_avg", "hr_resting_daily_avg", "mood_selfreport"}) {
+    EXPECT_TRUE(contract.entry(dataType).has_value()) << dataType;
+  }
+  for (const auto& entry : contract.signals) {
+    const bool production = entry.classifierPosture == "production";
+    const bool allowed = entry.dataType == "steps_daily" ||
+                         entry.dataType == "sleep_minutes_daily" ||
+                         entry.dataType == "hrv_ms_daily_avg";
+    EXPECT_EQ(production, allowed) << entry.dataType;
+  }
+  EXPECT_EQ(contract.signals.size(), 24u);
+}
+
+}  // namespace
+}  // namespace aldercore
