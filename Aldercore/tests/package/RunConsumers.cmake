@@ -1,10 +1,13 @@
 # Installs the built project into a fresh prefix, checks what the package lays out,
-# then builds and runs the consumer in consumer/ twice: through find_package(Aldercore
-# CONFIG) and through pkg-config. Run with cmake -P; the -D variables come from
-# Aldercore/tests/CMakeLists.txt.
+# then builds the consumer in consumer/ twice, through find_package(Aldercore CONFIG)
+# and through pkg-config, installs both into the prefix's bin (where the library's
+# resource bundle is found) and runs them. Run with cmake -P; the -D variables come
+# from Aldercore/tests/CMakeLists.txt.
 
 set(prefix "${WORK_DIR}/prefix")
-set(expected_output [=[{"date":"2024-03-10","predictedState":"Mania","confidence":0.9,"reasons":["Severe sleep deficit (<4h)","High activity/sentiment"],"source":"algorithmic"}]=])
+set(classification [=[{"date":"2024-03-10","predictedState":"Mania","confidence":0.9,"reasons":["Severe sleep deficit (<4h)","High activity/sentiment"],"source":"algorithmic"}]=])
+# The shipped contract: schema 2, the 18 aggregate and 6 sync data types, valid.
+set(expected_output "${classification}\ncontract schema 2, 24 signals, 0 issues")
 
 # Runs a command and fails the test with its output unless it exits with 0.
 function(run description)
@@ -31,6 +34,7 @@ foreach(path
     "lib/cmake/Aldercore/AldercoreConfig.cmake"
     "lib/cmake/Aldercore/AldercoreConfigVersion.cmake"
     "lib/pkgconfig/aldercore.pc"
+    "share/solvane/Aldercore_Aldercore.bundle/signal-processing-contract.json"
     "include/Aldercore/foundations/BipolarState.h")
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "The package has no ${path}")
@@ -97,8 +101,9 @@ run("Configuring the CMake consumer" "${CMAKE_COMMAND}"
   "-DALDERCORE_EXPECTED_VERSION=${VERSION}"
   "-DALDERCORE_ALL_HEADERS=${WORK_DIR}/all-headers.cpp")
 run("Building the CMake consumer" "${CMAKE_COMMAND}" --build "${cmake_build}")
+run("Installing the CMake consumer" "${CMAKE_COMMAND}" --install "${cmake_build}" --prefix "${prefix}")
 run("Running the CMake consumer" "${CMAKE_COMMAND}" -E env "${runtime_environment}"
-  "${cmake_build}/consumer")
+  "${prefix}/bin/consumer")
 expect_output("The CMake consumer" "${run_output}")
 
 # Through pkg-config, with a plain compiler call.
@@ -111,7 +116,7 @@ endif()
 run("Asking pkg-config for the flags" "${PKG_CONFIG}" --cflags --libs aldercore)
 separate_arguments(pc_flags UNIX_COMMAND "${run_output}")
 separate_arguments(extra_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
-set(pc_consumer "${WORK_DIR}/pkg-config-consumer")
+set(pc_consumer "${prefix}/bin/pkg-config-consumer")
 run("Building the pkg-config consumer" "${CXX}" -std=c++20 ${extra_flags}
   "${SOURCE_DIR}/consumer/main.cpp" -o "${pc_consumer}" ${pc_flags})
 run("Running the pkg-config consumer" "${CMAKE_COMMAND}" -E env "${runtime_environment}"
@@ -126,4 +131,7 @@ if(NOT run_output STREQUAL "aldercore ${VERSION}\n")
 endif()
 file(WRITE "${WORK_DIR}/day.json" [=[{"day": {"date": "2024-03-10", "sleep_hours": 3.5, "posts": 30, "sentiment": 0.5, "steps": 12000}}]=])
 run("Classifying a day with the installed tool" "${prefix}/bin/aldercore" classify "${WORK_DIR}/day.json")
-expect_output("The installed tool" "${run_output}")
+string(STRIP "${run_output}" tool_output)
+if(NOT tool_output STREQUAL classification)
+  message(FATAL_ERROR "The installed tool printed\n${tool_output}\ninstead of\n${classification}")
+endif()
