@@ -14,11 +14,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Why a document gave no result: where in it (empty for the document itself) and what.
-struct Failure {
+// What came of one document: its result (also when refused), or why there is none,
+// with where in the document (empty for the document itself).
+struct Outcome {
+  std::optional<Json> result;
   std::string path;
-  std::string message;
+  std::string message;  // empty for a result that was not refused
 
+  bool failed() const { return !message.empty(); }
   std::string text() const { return path.empty() ? message : path + ": " + message; }
 };
 
@@ -32,30 +35,49 @@ std::string withoutExceptionId(const char* what) {
   return message;
 }
 
-// The result of one document, or why there is none.
-std::pair<std::optional<Json>, Failure> evaluate(const Subcommand& subcommand,
-                                                 const Invocation& invocation,
-                                                 std::string_view text) {
+Outcome evaluate(const Subcommand& subcommand, const Invocation& invocation, const Json& document) {
+  Outcome outcome;
+  try {
+    outcome.result = subcommand.run(document, invocation);
+  } catch (const DecodingError& error) {
+    return {std::nullopt, error.codingPath(), error.detail()};
+  } catch (const EncodingError& error) {
+    return {std::nullopt, error.codingPath(), "the result cannot be written: " + error.detail()};
+  }
+  if (subcommand.refusal) outcome.message = subcommand.refusal(*outcome.result);
+  return outcome;
+}
+
+Outcome evaluate(const Subcommand& subcommand, const Invocation& invocation,
+                 std::string_view text) {
   Json document;
   try {
     document = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& error) {
     // Syntax errors, and numbers beyond the range of a double.
-    return {std::nullopt, {"", "not JSON: " + withoutExceptionId(error.what())}};
+    return {std::nullopt, "", "not JSON: " + withoutExceptionId(error.what())};
   }
-  try {
-    return {subcommand.run(document, invocation), {}};
-  } catch (const DecodingError& error) {
-    return {std::nullopt, {error.codingPath(), error.detail()}};
-  } catch (const EncodingError& error) {
-    return {std::nullopt, {error.codingPath(), "the result cannot be written: " + error.detail()}};
-  }
+  return evaluate(subcommand, invocation, document);
 }
 
 bool written(std::ostream& out, std::ostream& err, const Subcommand& subcommand) {
   if (out) return true;
   err << "aldercore " << subcommand.name << ": cannot write the result to standard output\n";
   return false;
+}
+
+int report(const Subcommand& subcommand, const Outcome& outcome, std::ostream& out,
+           std::ostream& err) {
+  if (outcome.result) {
+    std::string line;
+    appendJSON(*outcome.result, line);
+    line += '\n';
+    out << line << std::flush;
+    if (!written(out, err, subcommand)) return kIOFailure;
+  }
+  if (!outcome.failed()) return kSuccess;
+  err << "aldercore " << subcommand.name << ": " << outcome.text() << '\n';
+  return kBadInput;
 }
 
 }  // namespace
@@ -72,16 +94,12 @@ int runDocument(const Subcommand& subcommand, const Invocation& invocation, std:
     err << "aldercore " << subcommand.name << ": cannot read the input\n";
     return kIOFailure;
   }
-  const auto [result, failure] = evaluate(subcommand, invocation, text);
-  if (!result) {
-    err << "aldercore " << subcommand.name << ": " << failure.text() << '\n';
-    return kBadInput;
-  }
-  std::string line;
-  appendJSON(*result, line);
-  line += '\n';
-  out << line << std::flush;
-  return written(out, err, subcommand) ? kSuccess : kIOFailure;
+  return report(subcommand, evaluate(subcommand, invocation, std::string_view(text)), out, err);
+}
+
+int runParsedDocument(const Subcommand& subcommand, const Invocation& invocation,
+                      const Json& document, std::ostream& out, std::ostream& err) {
+  return report(subcommand, evaluate(subcommand, invocation, document), out, err);
 }
 
 int runLines(const Subcommand& subcommand, const Invocation& invocation, std::istream& in,
@@ -97,15 +115,15 @@ int runLines(const Subcommand& subcommand, const Invocation& invocation, std::is
     if (!std::getline(in, line)) break;
     if (line.ends_with('\r')) line.pop_back();
 
-    const auto [result, failure] = evaluate(subcommand, invocation, line);
+    const Outcome outcome = evaluate(subcommand, invocation, std::string_view(line));
+    anyFailed = anyFailed || outcome.failed();
     output.clear();
-    if (result) {
-      appendJSON(*result, output);
+    if (outcome.result) {
+      appendJSON(*outcome.result, output);
     } else {
-      anyFailed = true;
       Json error = {{"line", number}};
-      if (!failure.path.empty()) error["path"] = failure.path;
-      error["message"] = failure.message;
+      if (!outcome.path.empty()) error["path"] = outcome.path;
+      error["message"] = outcome.message;
       appendJSON(Json{{"error", std::move(error)}}, output);
     }
     output += '\n';

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace aldercore::tool {
@@ -41,6 +42,12 @@ struct Subcommand {
   std::span<const SubcommandOption> options;
   nlohmann::ordered_json (*run)(const nlohmann::ordered_json& document,
                                 const Invocation& invocation);
+  // When set, the document to run on when no FILE is given, instead of standard input.
+  nlohmann::ordered_json (*defaultDocument)() = nullptr;
+  // When set, why a result means that its input was refused ("the contract has 2
+  // issues"), or an empty text when it does not; a refused result is still printed,
+  // and the exit status is then that of bad input.
+  std::string (*refusal)(const nlohmann::ordered_json& result) = nullptr;
 };
 
 // Every subcommand, in the order the tool's help lists them.

@@ -13,11 +13,15 @@ extern const Subcommand kSleepCommand;
 extern const Subcommand kMoodNoteCommand;
 extern const Subcommand kEvidenceCommand;
 extern const Subcommand kTrendCommand;
+extern const Subcommand kPostingCommand;
+extern const Subcommand kContractValidateCommand;
+extern const Subcommand kAggregateIdCommand;
 
 std::span<const Subcommand* const> subcommands() {
-  static constexpr std::array<const Subcommand*, 9> all = {
-      &kBaselineCommand, &kClassifyCommand, &kCircadianCommand, &kPredictCommand, &kShadowCommand,
-      &kSleepCommand,    &kMoodNoteCommand, &kEvidenceCommand,  &kTrendCommand,
+  static constexpr std::array all = {
+      &kBaselineCommand, &kClassifyCommand, &kCircadianCommand,        &kPredictCommand,
+      &kShadowCommand,   &kSleepCommand,    &kMoodNoteCommand,         &kEvidenceCommand,
+      &kTrendCommand,    &kPostingCommand,  &kContractValidateCommand, &kAggregateIdCommand,
   };
   return all;
 }

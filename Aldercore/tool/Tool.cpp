@@ -32,8 +32,8 @@ absent or "-". Nothing is written anywhere but standard output and standard erro
   --version  the version of the tool and the library
 
 Exit status: 0 when every document gave a result, 2 when one was not valid input
-(or the command line was wrong), 1 when the input could not be read or the output
-written.
+or its result refuses it (an invalid contract), or when the command line was wrong,
+1 when the input could not be read or the output written.
 
 Subcommands:
 )";
@@ -115,7 +115,15 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
   }
   const auto found = findSubcommand(arguments);
   if (!found) {
-    return usageError(err, "", "\"" + std::string(arguments[0]) + "\" is not a subcommand");
+    const std::string first(arguments[0]);
+    for (const Subcommand* subcommand : subcommands()) {
+      if (subcommand->name.starts_with(first + " ")) {
+        return usageError(
+            err, "",
+            "\"" + first + "\" needs an action, as in \"" + std::string(subcommand->name) + "\"");
+      }
+    }
+    return usageError(err, "", "\"" + first + "\" is not a subcommand");
   }
   const Subcommand& subcommand = *found->first;
 
@@ -153,6 +161,9 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
     return jsonl ? runLines(subcommand, invocation, input, out, err)
                  : runDocument(subcommand, invocation, input, out, err);
   };
+  if (!file && !jsonl && subcommand.defaultDocument) {
+    return runParsedDocument(subcommand, invocation, subcommand.defaultDocument(), out, err);
+  }
   if (!file || *file == "-") return runOn(in);
 
   const std::filesystem::path path(*file);

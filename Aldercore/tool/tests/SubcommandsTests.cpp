@@ -19,26 +19,31 @@ std::vector<std::string> wordsAfterTool(const std::string& command) {
   return words;
 }
 
-// Every example in a subcommand's help, "  $ echo '<document>' | aldercore <words>"
-// with the output on the next line, prints exactly that output.
+// Every example in a subcommand's help, "  $ echo '<document>' | aldercore <words>" or
+// "  $ aldercore <words>" with the output on the next line, prints exactly that output.
 TEST(SubcommandsTest, EveryHelpExamplePrintsTheOutputItShows) {
   for (const Subcommand* subcommand : subcommands()) {
     SCOPED_TRACE(subcommand->name);
     std::istringstream help{std::string(subcommand->help)};
     int examples = 0;
     for (std::string line; std::getline(help, line);) {
-      if (!line.starts_with("  $ echo '")) continue;
+      if (!line.starts_with("  $ ")) continue;
       std::string expected;
       ASSERT_TRUE(std::getline(help, expected));
-      const auto documentEnd = line.find("' | aldercore ");
-      ASSERT_NE(documentEnd, std::string::npos) << line;
-      const std::string document = line.substr(10, documentEnd - 10);
+      std::string document;
+      if (line.starts_with("  $ echo '")) {
+        const auto documentEnd = line.find("' | aldercore ");
+        ASSERT_NE(documentEnd, std::string::npos) << line;
+        document = line.substr(10, documentEnd - 10) + "\n";
+      } else {
+        ASSERT_TRUE(line.starts_with("  $ aldercore ")) << line;
+      }
       const std::vector<std::string> words = wordsAfterTool(line);
       const std::vector<std::string_view> arguments(words.begin(), words.end());
       ASSERT_FALSE(arguments.empty());
       EXPECT_EQ(arguments[0], subcommand->name.substr(0, subcommand->name.find(' ')));
 
-      const ToolRun run = runTool(arguments, document + "\n");
+      const ToolRun run = runTool(arguments, document);
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.out, expected.substr(2) + "\n");
       ++examples;
@@ -138,6 +143,19 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
        R"({"data":[{"date":"2024-03-05T00:00:00Z","mood":2},{"date":"2024-02-05T00:00:00Z","mood":0}],)"
        R"("end":"2024-03-31T00:00:00Z","valueKey":"mood","aggregation":"sum","calendar":"UTC"})",
        "null"},
+      {"a deletion gets its own id",
+       {"aggregate-id"},
+       R"({"date":"2026-03-01","dataType":"photo_count_daily","deleted":true})",
+       R"("daily-delete:2026-03-01:photo_count_daily:)"
+       R"(e5373d5a03e38e0decd2e5f2b8f75daffa7167b7b4bee2011c710c8f0b022dce")"},
+      // sha256sum of
+      // "2026-03-01|photo_count_daily|4028000000000000|count|sampleCount:3|quality:3fe0000000000000".
+      {"a sample count and a quality enter the id",
+       {"aggregate-id"},
+       R"({"date":"2026-03-01","dataType":"photo_count_daily","value":12,"unit":"count",)"
+       R"("sampleCount":3,"quality":0.5})",
+       R"("daily:2026-03-01:photo_count_daily:)"
+       R"(67774f72aa66bac15ec2122067f160bf08422a8f03436be7756ba034467bb23d")"},
       {"dates in any order fill to every day at the earliest time of day",
        {"trend"},
        R"({"dates":["2024-01-03T10:00:00Z","2024-01-01T10:00:00Z"]})",
@@ -150,6 +168,65 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
     EXPECT_EQ(run.out, row.expected + "\n");
     EXPECT_EQ(run.err, "");
   }
+}
+
+std::string hoursWithPosts(int hour, int posts) {
+  std::string hours;
+  for (int h = 0; h < 24; ++h) {
+    hours += std::string(h ? "," : "") + R"({"hour":)" + std::to_string(h) + R"(,"posts":)" +
+             std::to_string(h == hour ? posts : 0) + "}";
+  }
+  return "[" + hours + "]";
+}
+
+TEST(SubcommandsTest, PostingReadsTheDailyRowsOfASnapshot) {
+  const std::string zeros =
+      R"({"days":0,"totalPosts":0,"avgPostsPerDay":0.0,"avgPostLength":0.0,"absolutismRatePct":0.0,)"
+      R"("totalReplies":0,"totalQuotes":0,"totalReposts":0,"totalLikes":0,"totalFollows":0,)"
+      R"("totalMentions":0,"totalLinks":0,"totalHashtags":0,"totalLateNightPosts":0})";
+  const ToolRun empty = runTool({"posting"}, R"({"snapshot":{}})");
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(empty.out, R"({"hasEnrichment":false,"summary":)" + zeros + R"(,"postsByHour":)" +
+                           hoursWithPosts(-1, 0) + R"(,"interactionMix":[],"absolutismTrend":[]})" +
+                           "\n");
+
+  // The snapshot's own rule: a row that cannot be read is dropped, the others count.
+  const ToolRun oneReadable = runTool(
+      {"posting"},
+      R"({"snapshot":{"essential":{"viz":{"daily":[{"date":"2024-03-01","posts":"many"},)"
+      R"({"date":"2024-03-02","posts":2,"late_night_posts":1,"posts_by_hour":[0,0,0,0,0,2]}]}}}})");
+  EXPECT_EQ(oneReadable.status, 0) << oneReadable.err;
+  EXPECT_EQ(oneReadable.out,
+            R"({"hasEnrichment":true,"summary":{"days":1,"totalPosts":2,"avgPostsPerDay":2.0,)"
+            R"("avgPostLength":0.0,"absolutismRatePct":0.0,"totalReplies":0,"totalQuotes":0,)"
+            R"("totalReposts":0,"totalLikes":0,"totalFollows":0,"totalMentions":0,"totalLinks":0,)"
+            R"("totalHashtags":0,"totalLateNightPosts":1},"postsByHour":)" +
+                hoursWithPosts(5, 2) +
+                R"(,"interactionMix":[{"date":"2024-03-02","replies":0,"quotes":0,"reposts":0}],)"
+                R"("absolutismTrend":[]})" +
+                "\n");
+}
+
+TEST(SubcommandsTest, ContractValidatePrintsTheIssuesAndRefusesAnInvalidContract) {
+  const ToolRun bundled = runTool({"contract", "validate"});
+  EXPECT_EQ(bundled.status, 0) << bundled.err;
+  EXPECT_EQ(bundled.out, "[]\n");
+
+  const ToolRun oldSchema =
+      runTool({"contract", "validate", "-"}, R"({"schemaVersion":1,"signals":[]})");
+  EXPECT_EQ(oldSchema.status, 2);
+  EXPECT_EQ(oldSchema.out, "[\"unsupported_schema_version\"]\n");
+  EXPECT_EQ(oldSchema.err, "aldercore contract validate: the contract has 1 issue\n");
+
+  const ToolRun lines =
+      runTool({"contract", "validate", "--jsonl"},
+              "{\"schemaVersion\":2,\"signals\":[]}\n{\"schemaVersion\":\"2\"}\n");
+  EXPECT_EQ(lines.status, 2);
+  EXPECT_EQ(
+      lines.out,
+      "[\"missing_ios_collector_emission_set\"]\n"
+      "{\"error\":{\"line\":2,\"path\":\"schemaVersion\",\"message\":\"expected an integer but "
+      "found a string\"}}\n");
 }
 
 // One evaluated signal without any labelled day: every lag and comparison lacks
@@ -254,6 +331,26 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        R"({"data":[{"date":"2024-03-05T00:00:00Z","mood":2},{"date":"2024-03-06T00:00:00Z","Mood":2}],)"
        R"("valueKey":"mood","aggregation":"sum"})",
        R"(data[1].mood: no value for the key "mood" of "valueKey")"},
+      {"a count written as text",
+       {"posting"},
+       R"({"days":[{"date":"2024-03-01","posts":"3"}]})",
+       "days[0].posts: expected an integer but found a string"},
+      {"a contract whose version is text",
+       {"contract", "validate", "-"},
+       R"({"schemaVersion":"2","signals":[]})",
+       "schemaVersion: expected an integer but found a string"},
+      {"a data type that does not exist",
+       {"aggregate-id"},
+       R"({"date":"2026-03-01","dataType":"photos","value":12,"unit":"count"})",
+       R"(dataType: cannot initialize AggregateRecordV2.DataType from invalid value "photos")"},
+      {"a deletion marked false",
+       {"aggregate-id"},
+       R"({"date":"2026-03-01","dataType":"photo_count_daily","deleted":false})",
+       R"(deleted: a value record has no "deleted" key; a deletion has true)"},
+      {"a value record without its unit",
+       {"aggregate-id"},
+       R"({"date":"2026-03-01","dataType":"photo_count_daily","value":12})",
+       R"(unit: no value for the key "unit")"},
       {"text that is not JSON",
        {"mood-note"},
        R"({"text":"unfinished)",
@@ -265,7 +362,9 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
     const ToolRun run = runTool(row.arguments, row.input);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "aldercore " + std::string(row.arguments[0]) + ": " + row.expected + "\n");
+    const std::string name =
+        row.arguments[0] == "contract" ? "contract validate" : std::string(row.arguments[0]);
+    EXPECT_EQ(run.err, "aldercore " + name + ": " + row.expected + "\n");
   }
 }
 

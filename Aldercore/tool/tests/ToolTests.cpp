@@ -51,6 +51,10 @@ TEST(ToolTest, RefusesACommandLineItCannotFollow) {
       {"an unknown subcommand",
        {"classfy"},
        "aldercore: \"classfy\" is not a subcommand\n(see aldercore --help)\n"},
+      {"a subcommand without its action",
+       {"contract"},
+       "aldercore: \"contract\" needs an action, as in \"contract validate\"\n"
+       "(see aldercore --help)\n"},
       {"an option of another subcommand",
        {"baseline", "--pairs"},
        "aldercore baseline: unknown option \"--pairs\"\n(see aldercore baseline --help)\n"},
