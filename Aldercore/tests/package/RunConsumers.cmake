@@ -42,7 +42,8 @@ foreach(path
 endforeach()
 
 # Public headers include only what a consumer must see: the package's own headers
-# (all installed), the standard library and the JSON library.
+# (all installed) and the standard library; the JSON library only in the coding
+# headers (named *Coding.h or *Coders.h), which only code that encodes or decodes needs.
 file(GLOB_RECURSE headers RELATIVE "${prefix}/include" "${prefix}/include/*")
 set(all_headers "// Every installed header.\n")
 foreach(header IN LISTS headers)
@@ -52,8 +53,15 @@ foreach(header IN LISTS headers)
     if(line MATCHES "<(unicode|sqlite3|openssl)[/.]")
       message(FATAL_ERROR "The installed ${header} includes an implementation library: ${line}")
     endif()
-    if(line MATCHES "\"(Aldercore/[^\"]+)\"" AND NOT EXISTS "${prefix}/include/${CMAKE_MATCH_1}")
-      message(FATAL_ERROR "The installed ${header} includes ${CMAKE_MATCH_1}, which is not installed")
+    if(line MATCHES "<nlohmann/|JSONCoding\\.h" AND NOT header MATCHES "(Coding|Coders)\\.h$")
+      message(FATAL_ERROR "The installed ${header} brings in the JSON library: ${line}")
+    endif()
+    # (if() expands ${CMAKE_MATCH_1} before it matches, so the check takes two steps.)
+    if(line MATCHES "\"(Aldercore/[^\"]+)\"")
+      set(included "${CMAKE_MATCH_1}")
+      if(NOT EXISTS "${prefix}/include/${included}")
+        message(FATAL_ERROR "The installed ${header} includes ${included}, which is not installed")
+      endif()
     endif()
   endforeach()
 endforeach()
