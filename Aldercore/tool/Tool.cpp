@@ -4,6 +4,7 @@
 #include "Aldercore/tool/Subcommand.h"
 
 #include "SolvaneVersion.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

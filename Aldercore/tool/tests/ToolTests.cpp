@@ -20,6 +20,15 @@ TEST(ToolTest, HelpListsEverySubcommandAndVersionNamesTheRelease) {
     EXPECT_NE(help.out.find("\n  " + std::string(subcommand->name) + " "), std::string::npos)
         << subcommand->name;
   }
+  // The tool's own example prints what it shows.
+  const auto example = help.out.find("  $ echo '");
+  ASSERT_NE(example, std::string::npos);
+  const auto documentEnd = help.out.find("' | aldercore mood-note\n", example);
+  ASSERT_NE(documentEnd, std::string::npos);
+  const std::string shown = help.out.substr(help.out.find('\n', documentEnd) + 3);
+  EXPECT_EQ(runTool({"mood-note"}, help.out.substr(example + 10, documentEnd - example - 10)).out,
+            shown);
+
   // Without a subcommand the same text goes to standard error, as a usage failure.
   const ToolRun nothing = runTool({});
   EXPECT_EQ(nothing.status, 2);
