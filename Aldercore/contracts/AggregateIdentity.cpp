@@ -84,6 +84,7 @@ struct DeletionContent {
   std::string_view dataType;
   std::optional<std::string_view> replaces;
 
+  // "|" and "|deleted", then "|replaces:" with the id.
   std::size_t maximumKeySize() const {
     return date.size() + dataType.size() + 9 + 10 + (replaces ? replaces->size() : 0);
   }
