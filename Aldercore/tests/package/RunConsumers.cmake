@@ -30,12 +30,12 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 run("Installing the build into ${prefix}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 
 foreach(path
-    "lib/${LIBRARY_FILE}"
-    "lib/cmake/Aldercore/AldercoreConfig.cmake"
-    "lib/cmake/Aldercore/AldercoreConfigVersion.cmake"
-    "lib/pkgconfig/aldercore.pc"
-    "share/solvane/Aldercore_Aldercore.bundle/signal-processing-contract.json"
-    "include/Aldercore/foundations/BipolarState.h")
+    "${LIBDIR}/${LIBRARY_FILE}"
+    "${LIBDIR}/cmake/Aldercore/AldercoreConfig.cmake"
+    "${LIBDIR}/cmake/Aldercore/AldercoreConfigVersion.cmake"
+    "${LIBDIR}/pkgconfig/aldercore.pc"
+    "${DATADIR}/solvane/Aldercore_Aldercore.bundle/signal-processing-contract.json"
+    "${INCLUDEDIR}/Aldercore/foundations/BipolarState.h")
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "The package has no ${path}")
   endif()
@@ -44,11 +44,11 @@ endforeach()
 # Public headers include only what a consumer must see: the package's own headers
 # (all installed) and the standard library; the JSON library only in the coding
 # headers (named *Coding.h or *Coders.h), which only code that encodes or decodes needs.
-file(GLOB_RECURSE headers RELATIVE "${prefix}/include" "${prefix}/include/*")
+file(GLOB_RECURSE headers RELATIVE "${prefix}/${INCLUDEDIR}" "${prefix}/${INCLUDEDIR}/*")
 set(all_headers "// Every installed header.\n")
 foreach(header IN LISTS headers)
   string(APPEND all_headers "#include \"${header}\"\n")
-  file(STRINGS "${prefix}/include/${header}" includes REGEX "^[ \t]*#[ \t]*include")
+  file(STRINGS "${prefix}/${INCLUDEDIR}/${header}" includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS includes)
     if(line MATCHES "<(unicode|sqlite3|openssl)[/.]")
       message(FATAL_ERROR "The installed ${header} includes an implementation library: ${line}")
@@ -59,7 +59,7 @@ foreach(header IN LISTS headers)
     # (if() expands ${CMAKE_MATCH_1} before it matches, so the check takes two steps.)
     if(line MATCHES "\"(Aldercore/[^\"]+)\"")
       set(included "${CMAKE_MATCH_1}")
-      if(NOT EXISTS "${prefix}/include/${included}")
+      if(NOT EXISTS "${prefix}/${INCLUDEDIR}/${included}")
         message(FATAL_ERROR "The installed ${header} includes ${included}, which is not installed")
       endif()
     endif()
@@ -69,7 +69,7 @@ file(WRITE "${WORK_DIR}/all-headers.cpp" "${all_headers}")
 
 # The shared library exports namespace aldercore and nothing else, under its SONAME.
 if(LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
-  run("Listing the exported symbols" "${NM}" -D --defined-only --demangle "${prefix}/lib/${LIBRARY_FILE}")
+  run("Listing the exported symbols" "${NM}" -D --defined-only --demangle "${prefix}/${LIBDIR}/${LIBRARY_FILE}")
   # Brackets ("[abi:cxx11]") would hold CMake's list elements together.
   string(REPLACE "[" "(" symbols "${run_output}")
   string(REPLACE "]" ")" symbols "${symbols}")
@@ -87,13 +87,13 @@ if(LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
   if(foreign)
     message(FATAL_ERROR "The shared library exports symbols outside namespace aldercore:\n${foreign}")
   endif()
-  run("Reading the dynamic section" "${READELF}" -d "${prefix}/lib/${LIBRARY_FILE}")
+  run("Reading the dynamic section" "${READELF}" -d "${prefix}/${LIBDIR}/${LIBRARY_FILE}")
   if(NOT run_output MATCHES "\\(SONAME\\)[^\n]*\\[${SONAME}\\]")
     message(FATAL_ERROR "The shared library's SONAME is not ${SONAME}:\n${run_output}")
   endif()
 endif()
 
-set(runtime_environment "LD_LIBRARY_PATH=${prefix}/lib")
+set(runtime_environment "LD_LIBRARY_PATH=${prefix}/${LIBDIR}")
 
 # Through CMake.
 set(cmake_build "${WORK_DIR}/cmake-consumer")
@@ -105,17 +105,18 @@ run("Configuring the CMake consumer" "${CMAKE_COMMAND}"
   "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}"
   "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
   "-DCMAKE_PREFIX_PATH=${prefix}"
+  "-DCMAKE_INSTALL_BINDIR=${BINDIR}"
   -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
   "-DALDERCORE_EXPECTED_VERSION=${VERSION}"
   "-DALDERCORE_ALL_HEADERS=${WORK_DIR}/all-headers.cpp")
 run("Building the CMake consumer" "${CMAKE_COMMAND}" --build "${cmake_build}")
 run("Installing the CMake consumer" "${CMAKE_COMMAND}" --install "${cmake_build}" --prefix "${prefix}")
 run("Running the CMake consumer" "${CMAKE_COMMAND}" -E env "${runtime_environment}"
-  "${prefix}/bin/consumer")
+  "${prefix}/${BINDIR}/consumer")
 expect_output("The CMake consumer" "${run_output}")
 
 # Through pkg-config, with a plain compiler call.
-set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "${prefix}/${LIBDIR}/pkgconfig")
 run("Asking pkg-config for the version" "${PKG_CONFIG}" --modversion aldercore)
 string(STRIP "${run_output}" pc_version)
 if(NOT pc_version STREQUAL VERSION)
@@ -124,7 +125,7 @@ endif()
 run("Asking pkg-config for the flags" "${PKG_CONFIG}" --cflags --libs aldercore)
 separate_arguments(pc_flags UNIX_COMMAND "${run_output}")
 separate_arguments(extra_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
-set(pc_consumer "${prefix}/bin/pkg-config-consumer")
+set(pc_consumer "${prefix}/${BINDIR}/pkg-config-consumer")
 run("Building the pkg-config consumer" "${CXX}" -std=c++20 ${extra_flags}
   "${SOURCE_DIR}/consumer/main.cpp" -o "${pc_consumer}" ${pc_flags})
 run("Running the pkg-config consumer" "${CMAKE_COMMAND}" -E env "${runtime_environment}"
@@ -133,12 +134,12 @@ expect_output("The pkg-config consumer" "${run_output}")
 
 # The installed tool, with no help from the environment (a shared library is found
 # through the tool's own run path).
-run("Asking the installed tool for its version" "${prefix}/bin/aldercore" --version)
+run("Asking the installed tool for its version" "${prefix}/${BINDIR}/aldercore" --version)
 if(NOT run_output STREQUAL "aldercore ${VERSION}\n")
   message(FATAL_ERROR "The installed tool reports\n${run_output}")
 endif()
 file(WRITE "${WORK_DIR}/day.json" [=[{"day": {"date": "2024-03-10", "sleep_hours": 3.5, "posts": 30, "sentiment": 0.5, "steps": 12000}}]=])
-run("Classifying a day with the installed tool" "${prefix}/bin/aldercore" classify "${WORK_DIR}/day.json")
+run("Classifying a day with the installed tool" "${prefix}/${BINDIR}/aldercore" classify "${WORK_DIR}/day.json")
 string(STRIP "${run_output}" tool_output)
 if(NOT tool_output STREQUAL classification)
   message(FATAL_ERROR "The installed tool printed\n${tool_output}\ninstead of\n${classification}")
