@@ -29,20 +29,24 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/version/SolvaneVersion.h.in"
 add_library(solvane_version INTERFACE)
 target_include_directories(solvane_version INTERFACE "${PROJECT_BINARY_DIR}/generated")
 
-# Our warnings and sanitizer settings, kept private to the target.
+# Our warnings and sanitizer settings, kept private to the target (and out of the
+# installed package's usage requirements).
 function(solvane_configure_target target)
-  target_link_libraries(${target} PRIVATE solvane_build_options)
+  target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:solvane_build_options>)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 
 # One subsystem of the library: an object library whose objects end up in the
-# Aldercore archive. DEPENDS names the subsystems (and other targets) it uses.
+# Aldercore library. DEPENDS names the subsystems (and other targets) it uses; its
+# headers are installed under include/Aldercore/<name>/ (see AldercorePackage.cmake).
 function(aldercore_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   set(target Aldercore_${name})
   add_library(${target} OBJECT ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  # The objects also go into the shared library when BUILD_SHARED_LIBS is on.
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE "${BUILD_SHARED_LIBS}")
   solvane_configure_target(${target})
   set_property(GLOBAL APPEND PROPERTY ALDERCORE_SUBSYSTEMS ${target})
 endfunction()

@@ -4,6 +4,7 @@
 #include "Aldercore/evidence/SignalEvidenceComparison.h"
 #include "Aldercore/evidence/SignalEvidenceStatus.h"
 #include "Aldercore/evidence/SignalEvidenceUnevaluated.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ namespace aldercore {
 
 // The analysis of one source: its status, day counts, the strongest association
 // (absent when there is none) and every evaluated and unevaluated combination.
+// JSON keys are the field names; the four strongest fields are omitted when absent.
 struct SignalEvidenceResult {
   std::string sourceID;
   SignalEvidenceStatus status = SignalEvidenceStatus::noData;
@@ -25,6 +27,19 @@ struct SignalEvidenceResult {
   std::optional<int> strongestLagDays;
   std::vector<SignalEvidenceAssociation> associations;
   std::vector<SignalEvidenceUnevaluated> unevaluated;
+
+  static constexpr auto codingFields =
+      fields(field("sourceID", &SignalEvidenceResult::sourceID),
+             field("status", &SignalEvidenceResult::status),
+             field("observedDays", &SignalEvidenceResult::observedDays),
+             field("overlappingDays", &SignalEvidenceResult::overlappingDays),
+             field("evaluatedSignals", &SignalEvidenceResult::evaluatedSignals),
+             field("strongestSignalID", &SignalEvidenceResult::strongestSignalID),
+             field("strongestComparison", &SignalEvidenceResult::strongestComparison),
+             field("standardizedDifference", &SignalEvidenceResult::standardizedDifference),
+             field("strongestLagDays", &SignalEvidenceResult::strongestLagDays),
+             field("associations", &SignalEvidenceResult::associations),
+             field("unevaluated", &SignalEvidenceResult::unevaluated));
 
   bool operator==(const SignalEvidenceResult&) const = default;
 };

@@ -26,10 +26,12 @@ std::string at(const std::string& codingPath) {
 DecodingError::DecodingError(Kind kind, std::string codingPath, const std::string& detail)
     : std::runtime_error(describe(kind) + " at " + at(codingPath) + ": " + detail),
       m_kind(kind),
-      m_codingPath(std::move(codingPath)) {}
+      m_codingPath(std::move(codingPath)),
+      m_detail(detail) {}
 
 EncodingError::EncodingError(std::string codingPath, const std::string& detail)
     : std::invalid_argument("cannot encode " + at(codingPath) + ": " + detail),
-      m_codingPath(std::move(codingPath)) {}
+      m_codingPath(std::move(codingPath)),
+      m_detail(detail) {}
 
 }  // namespace aldercore

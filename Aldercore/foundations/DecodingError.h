@@ -20,10 +20,14 @@ public:
 
   Kind kind() const { return m_kind; }
   const std::string& codingPath() const { return m_codingPath; }
+  // What is wrong with the value, without the kind and the path ("expected a number
+  // but found a string"), for callers that show the path themselves.
+  const std::string& detail() const { return m_detail; }
 
 private:
   Kind m_kind;
   std::string m_codingPath;
+  std::string m_detail;
 };
 
 // A value that JSON cannot hold (a NaN or infinite number, text that is not UTF-8);
@@ -33,9 +37,12 @@ public:
   EncodingError(std::string codingPath, const std::string& detail);
 
   const std::string& codingPath() const { return m_codingPath; }
+  // What JSON cannot hold, without the path.
+  const std::string& detail() const { return m_detail; }
 
 private:
   std::string m_codingPath;
+  std::string m_detail;
 };
 
 }  // namespace aldercore

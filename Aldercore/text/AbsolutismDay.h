@@ -1,13 +1,19 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <string>
 
 namespace aldercore {
 
-// One day's share of absolutist words in percent; identified by `date`.
+// One day's share of absolutist words in percent; identified by `date`. JSON keys
+// "date" and "absolutismPct", both required.
 struct AbsolutismDay {
   std::string date;
   double absolutismPct = 0.0;
+
+  static constexpr auto codingFields = fields(
+      field("date", &AbsolutismDay::date), field("absolutismPct", &AbsolutismDay::absolutismPct));
 
   bool operator==(const AbsolutismDay&) const = default;
 };

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <cstdint>
 
 namespace aldercore {
 
 // Totals and averages over a list of posting days. `days` counts the days with at
 // least one post; the averages are 0 when nothing weighs in. Totals stop at the
-// ends of the 64-bit range instead of wrapping around.
+// ends of the 64-bit range instead of wrapping around. JSON keys are the field
+// names, all required.
 struct BlueskySummary {
   std::int64_t days = 0;
   std::int64_t totalPosts = 0;
@@ -22,6 +25,21 @@ struct BlueskySummary {
   std::int64_t totalLinks = 0;
   std::int64_t totalHashtags = 0;
   std::int64_t totalLateNightPosts = 0;
+
+  static constexpr auto codingFields =
+      fields(field("days", &BlueskySummary::days), field("totalPosts", &BlueskySummary::totalPosts),
+             field("avgPostsPerDay", &BlueskySummary::avgPostsPerDay),
+             field("avgPostLength", &BlueskySummary::avgPostLength),
+             field("absolutismRatePct", &BlueskySummary::absolutismRatePct),
+             field("totalReplies", &BlueskySummary::totalReplies),
+             field("totalQuotes", &BlueskySummary::totalQuotes),
+             field("totalReposts", &BlueskySummary::totalReposts),
+             field("totalLikes", &BlueskySummary::totalLikes),
+             field("totalFollows", &BlueskySummary::totalFollows),
+             field("totalMentions", &BlueskySummary::totalMentions),
+             field("totalLinks", &BlueskySummary::totalLinks),
+             field("totalHashtags", &BlueskySummary::totalHashtags),
+             field("totalLateNightPosts", &BlueskySummary::totalLateNightPosts));
 
   bool operator==(const BlueskySummary&) const = default;
 };

@@ -2,7 +2,9 @@
 // the JSON library, which only the code that encodes or decodes needs (JSONCoding.h).
 #include "Aldercore/circadian/ActivityRhythm.h"
 #include "Aldercore/circadian/CircadianFeatures.h"
+#include "Aldercore/circadian/SleepInterval.h"
 #include "Aldercore/circadian/SleepSession.h"
+#include "Aldercore/circadian/SleepStageInterval.h"
 
 #ifdef NLOHMANN_JSON_VERSION_MAJOR
 #error "a record header includes the JSON library; include JSONFields.h instead"

@@ -1,4 +1,5 @@
 #include "Aldercore/classification/ShadowEvaluator.h"
+#include "Aldercore/foundations/JSONCoders.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,34 @@ TEST(ShadowEvaluatorTest, DaysAreTakenInDateOrderWhateverTheInputOrder) {
                                        {"2024-03-01", euthymia, mania},
                                        {"2024-03-02", mania, hypomania}};
   EXPECT_EQ(ShadowEvaluator::evaluate(days), (ShadowSummary{2, 1.0, 0.5}));
+}
+
+TEST(ShadowRecordsTest, JsonOmitsAnAbsentLabelAndWritesTheLift) {
+  const JSONEncoder& encoder = JSONCoders::encoder();
+  const JSONDecoder& decoder = JSONCoders::decoder();
+  const ShadowDay unlabelled{"2024-03-01", euthymia, std::nullopt};
+  const ShadowDay labelled{"2024-03-02", mania, hypomania};
+  EXPECT_EQ(encoder.encode(unlabelled), R"({"date":"2024-03-01","circadianState":"Euthymia"})");
+  EXPECT_EQ(encoder.encode(labelled),
+            R"({"date":"2024-03-02","circadianState":"Mania","label":"Hypomania"})");
+  EXPECT_EQ(decoder.decode<ShadowDay>(encoder.encode(labelled)), labelled);
+  EXPECT_EQ(decoder.decode<ShadowDay>(R"({"date":"2024-03-01","circadianState":"Euthymia",)"
+                                      R"("label":null})"),
+            unlabelled);
+
+  const ShadowSummary summary{2, 1.0, 0.5};
+  const std::string text = encoder.encode(summary);
+  EXPECT_EQ(text, R"({"scoredDays":2,"circadianAccuracy":1.0,"baselineAccuracy":0.5,"lift":0.5})");
+  EXPECT_EQ(decoder.decode<ShadowSummary>(text), summary);
+
+  const std::vector<std::pair<std::string, std::string>> rejected = {
+      {"a legacy adjective is not a state", R"({"date":"2024-03-01","circadianState":"Manic"})"},
+      {"a day without its circadian state", R"({"date":"2024-03-01","label":"Mania"})"},
+  };
+  for (const auto& [name, json] : rejected) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(decoder.decode<ShadowDay>(json), DecodingError);
+  }
 }
 
 }  // namespace

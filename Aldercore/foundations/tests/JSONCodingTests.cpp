@@ -175,6 +175,7 @@ TEST(JSONCodingTest, FailuresNameThePathAndTheValue) {
     EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
     EXPECT_EQ(error.codingPath(), "records[2].state");
     EXPECT_NE(std::string(error.what()).find("Elated"), std::string::npos) << error.what();
+    EXPECT_EQ(error.detail(), "cannot initialize BipolarState from invalid value \"Elated\"");
   }
 
   try {
@@ -183,6 +184,7 @@ TEST(JSONCodingTest, FailuresNameThePathAndTheValue) {
   } catch (const DecodingError& error) {
     EXPECT_EQ(error.kind(), DecodingError::Kind::keyNotFound);
     EXPECT_EQ(error.codingPath(), "records[0].count");
+    EXPECT_EQ(error.detail(), "no value for the key \"count\"");
   }
 }
 

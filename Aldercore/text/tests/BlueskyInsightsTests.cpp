@@ -1,3 +1,4 @@
+#include "Aldercore/foundations/JSONCoders.h"
 #include "Aldercore/text/BlueskyInsights.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,43 @@ TEST(BlueskyInsightsTest, AbsolutismTrendKeepsRatedDaysInPercent) {
                 {.date = "2024-03-02", .absolutismPct = 12.5},
                 {.date = "2024-03-03", .absolutismPct = 25.0},
             }));
+}
+
+TEST(BlueskyInsightsTest, ViewsTravelAsJSONUnderTheirFieldNames) {
+  const JSONEncoder& encoder = JSONCoders::encoder();
+  const JSONDecoder& decoder = JSONCoders::decoder();
+  const BlueskySummary summary{.days = 2,
+                               .totalPosts = 10,
+                               .avgPostsPerDay = 5.0,
+                               .avgPostLength = 100.0,
+                               .absolutismRatePct = 20.0,
+                               .totalReplies = 3,
+                               .totalQuotes = 1,
+                               .totalReposts = 4,
+                               .totalLikes = 15,
+                               .totalFollows = 2,
+                               .totalMentions = 6,
+                               .totalLinks = 1,
+                               .totalHashtags = 0,
+                               .totalLateNightPosts = 7};
+  const std::string text = encoder.encode(summary);
+  EXPECT_EQ(
+      text,
+      R"({"days":2,"totalPosts":10,"avgPostsPerDay":5.0,"avgPostLength":100.0,)"
+      R"("absolutismRatePct":20.0,"totalReplies":3,"totalQuotes":1,"totalReposts":4,)"
+      R"("totalLikes":15,"totalFollows":2,"totalMentions":6,"totalLinks":1,"totalHashtags":0,)"
+      R"("totalLateNightPosts":7})");
+  EXPECT_EQ(decoder.decode<BlueskySummary>(text), summary);
+
+  EXPECT_EQ(encoder.encode(HourBucket{.hour = 23, .posts = 4}), R"({"hour":23,"posts":4})");
+  const InteractionDay interactions{.date = "2024-03-01", .replies = 3, .quotes = 1, .reposts = 0};
+  EXPECT_EQ(encoder.encode(interactions),
+            R"({"date":"2024-03-01","replies":3,"quotes":1,"reposts":0})");
+  EXPECT_EQ(decoder.decode<InteractionDay>(encoder.encode(interactions)), interactions);
+  const AbsolutismDay absolutism{.date = "2024-03-01", .absolutismPct = 12.5};
+  EXPECT_EQ(encoder.encode(absolutism), R"({"date":"2024-03-01","absolutismPct":12.5})");
+  EXPECT_EQ(decoder.decode<AbsolutismDay>(encoder.encode(absolutism)), absolutism);
+  EXPECT_THROW(decoder.decode<HourBucket>(R"({"hour":"23","posts":4})"), DecodingError);
 }
 
 }  // namespace

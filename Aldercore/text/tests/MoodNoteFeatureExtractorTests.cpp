@@ -1,3 +1,4 @@
+#include "Aldercore/foundations/JSONCoders.h"
 #include "Aldercore/text/MoodNoteFeatureExtractor.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,16 @@ TEST(MoodNoteFeatureExtractorFeatures, LengthCountsUTF16UnitsOfTheTextAsWritten)
     SCOPED_TRACE(row.name);
     EXPECT_EQ(MNFE::features(row.text), row.expected);
   }
+}
+
+TEST(MoodNoteFeaturesJSON, WritesTheThreeMeasuresUnderTheirNames) {
+  const MoodNoteFeatures features{-0.4588, 0.3333, 13.0};
+  const std::string text = JSONCoders::encoder().encode(features);
+  EXPECT_EQ(text, R"({"sentiment":-0.4588,"absolutistRatio":0.3333,"length":13.0})");
+  EXPECT_EQ(JSONCoders::decoder().decode<MoodNoteFeatures>(text), features);
+  EXPECT_THROW(JSONCoders::decoder().decode<MoodNoteFeatures>(
+                   R"({"sentiment":-0.4588,"absolutistRatio":0.3333})"),
+               DecodingError);
 }
 
 TEST(MoodNoteFeatureExtractorTables, HoldTheListedWordsWithTheirScores) {

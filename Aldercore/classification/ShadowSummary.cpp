@@ -1,0 +1,13 @@
+#include "Aldercore/classification/ShadowSummary.h"
+
+#include "Aldercore/foundations/JSONCoding.h"
+
+namespace aldercore {
+
+void ShadowSummary::encodeAfterFields(KeyedEncodingContainer& container) const {
+  container.encode("lift", lift());
+}
+
+void ShadowSummary::decodeAfterFields(const KeyedDecodingContainer&, ShadowSummary&) {}
+
+}  // namespace aldercore

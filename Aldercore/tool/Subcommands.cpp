@@ -1,0 +1,29 @@
+#include "Aldercore/tool/Subcommand.h"
+
+#include <array>
+
+namespace aldercore::tool {
+
+extern const Subcommand kBaselineCommand;
+extern const Subcommand kClassifyCommand;
+extern const Subcommand kCircadianCommand;
+extern const Subcommand kPredictCommand;
+extern const Subcommand kShadowCommand;
+extern const Subcommand kSleepCommand;
+extern const Subcommand kMoodNoteCommand;
+extern const Subcommand kEvidenceCommand;
+extern const Subcommand kTrendCommand;
+extern const Subcommand kPostingCommand;
+extern const Subcommand kContractValidateCommand;
+extern const Subcommand kAggregateIdCommand;
+
+std::span<const Subcommand* const> subcommands() {
+  static constexpr std::array all = {
+      &kBaselineCommand, &kClassifyCommand, &kCircadianCommand,        &kPredictCommand,
+      &kShadowCommand,   &kSleepCommand,    &kMoodNoteCommand,         &kEvidenceCommand,
+      &kTrendCommand,    &kPostingCommand,  &kContractValidateCommand, &kAggregateIdCommand,
+  };
+  return all;
+}
+
+}  // namespace aldercore::tool

@@ -1,0 +1,48 @@
+#include "Aldercore/contracts/BundledSignalProcessingContract.h"
+#include "Aldercore/contracts/IOSAggregateSignalContract.h"
+#include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/Subcommand.h"
+
+#include <string>
+
+namespace aldercore::tool {
+namespace {
+
+Json run(const Json& document, const Invocation&) {
+  const auto contract = JSONCoders::decoder().decodeJSON<SignalProcessingContract>(document);
+  return encodeResult(IOSAggregateSignalContract::validate(contract));
+}
+
+Json bundledContract() { return encodeResult(BundledSignalProcessingContract::value()); }
+
+std::string refusal(const Json& issues) {
+  if (issues.empty()) return {};
+  return "the contract has " + std::to_string(issues.size()) +
+         (issues.size() == 1 ? " issue" : " issues");
+}
+
+}  // namespace
+
+extern const Subcommand kContractValidateCommand = {
+    .name = "contract validate",
+    .summary = "check a signal-processing contract against the phone's aggregates",
+    .help = R"help(Checks a signal-processing contract: its schema version, the "ios" collector
+emission set, and for every daily aggregate data type its signal, retention and
+processing posture. Prints the issues, [] for a valid contract; the exit status is
+2 when there is any. Without FILE, checks the contract the library ships.
+
+Input:  SignalProcessingContract (the contract document itself)
+Output: [issue, ...] such as "missing:photo_count_daily" or
+        "retention:weather_code_daily"
+
+Example:
+  $ aldercore contract validate
+  []
+)help",
+    .options = {},
+    .run = run,
+    .defaultDocument = bundledContract,
+    .refusal = refusal,
+};
+
+}  // namespace aldercore::tool

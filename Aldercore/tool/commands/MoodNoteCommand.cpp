@@ -1,0 +1,42 @@
+#include "Aldercore/text/MoodNoteFeatureExtractor.h"
+#include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/Subcommand.h"
+
+#include <string>
+
+namespace aldercore::tool {
+namespace {
+
+struct MoodNoteArguments {
+  std::string text;
+
+  static constexpr auto codingFields = fields(field("text", &MoodNoteArguments::text));
+};
+
+Json run(const Json& document, const Invocation&) {
+  return encodeResult(
+      MoodNoteFeatureExtractor::features(decodeArguments<MoodNoteArguments>(document).text));
+}
+
+}  // namespace
+
+extern const Subcommand kMoodNoteCommand = {
+    .name = "mood-note",
+    .summary = "sentiment, absolutist words and length of a free-text mood note",
+    .help = R"help(Three measures of a mood note: a lexicon sentiment score from -1 to 1, the
+share of all-or-nothing words such as "always" (both with four decimals), and the
+note's length in UTF-16 code units. Web links and @-mentions are left out of the
+two scores.
+
+Input:  {"text": "..."}
+Output: MoodNoteFeatures {"sentiment", "absolutistRatio", "length"}
+
+Example:
+  $ echo '{"text":"I ALWAYS fail"}' | aldercore mood-note
+  {"sentiment":-0.4588,"absolutistRatio":0.3333,"length":13.0}
+)help",
+    .options = {},
+    .run = run,
+};
+
+}  // namespace aldercore::tool

@@ -1,0 +1,45 @@
+#include "Aldercore/classification/Predictor.h"
+#include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/Subcommand.h"
+
+#include <vector>
+
+namespace aldercore::tool {
+namespace {
+
+struct PredictArguments {
+  std::vector<StateClassification> history;
+  int daysToPredict = 0;
+
+  static constexpr auto codingFields =
+      fields(field("history", &PredictArguments::history),
+             field("daysToPredict", &PredictArguments::daysToPredict));
+};
+
+Json run(const Json& document, const Invocation&) {
+  const auto arguments = decodeArguments<PredictArguments>(document);
+  return encodeResult(Predictor::predictNextStates(arguments.history, arguments.daysToPredict));
+}
+
+}  // namespace
+
+extern const Subcommand kPredictCommand = {
+    .name = "predict",
+    .summary = "the next days' states, assuming the latest one persists",
+    .help = R"help(Extends a history of daily classifications (oldest first; the last one is taken
+as the latest) by the given number of UTC days that keep its state, each with the
+state's persistence probability. Fewer than three classifications, a last date that
+is not a day key, or fewer than one day to predict give no predictions.
+
+Input:  {"history": [StateClassification, ...], "daysToPredict": integer}
+Output: [Prediction, ...]
+
+Example:
+  $ echo '{"history":[{"date":"2024-03-08","predictedState":"Euthymia","confidence":0.5,"reasons":[],"source":"algorithmic"},{"date":"2024-03-09","predictedState":"Euthymia","confidence":0.5,"reasons":[],"source":"algorithmic"},{"date":"2024-03-10","predictedState":"Euthymia","confidence":0.5,"reasons":[],"source":"algorithmic"}],"daysToPredict":3}' | aldercore predict
+  [{"date":"2024-03-11","predictedState":"Euthymia","probability":0.8},{"date":"2024-03-12","predictedState":"Euthymia","probability":0.8},{"date":"2024-03-13","predictedState":"Euthymia","probability":0.8}]
+)help",
+    .options = {},
+    .run = run,
+};
+
+}  // namespace aldercore::tool

@@ -1,0 +1,74 @@
+#include "Aldercore/circadian/SleepConsolidator.h"
+#include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/CalendarArgument.h"
+#include "Aldercore/tool/Subcommand.h"
+
+#include <string>
+#include <vector>
+
+namespace aldercore::tool {
+namespace {
+
+struct SessionArguments {
+  std::vector<SleepInterval> intervals;
+  Calendar calendar = Calendar::utc();
+  double gapMergeMinutes = 0.0;
+
+  static constexpr auto codingFields =
+      fields(field("intervals", &SessionArguments::intervals),
+             field("calendar", &SessionArguments::calendar, CalendarCoding{}),
+             field("gapMergeMinutes", &SessionArguments::gapMergeMinutes));
+};
+
+struct StageArguments {
+  std::vector<SleepStageInterval> intervals;
+  std::string date;
+  Calendar calendar = Calendar::utc();
+  double gapMergeMinutes = 0.0;
+
+  static constexpr auto codingFields =
+      fields(field("intervals", &StageArguments::intervals), field("date", &StageArguments::date),
+             field("calendar", &StageArguments::calendar, CalendarCoding{}),
+             field("gapMergeMinutes", &StageArguments::gapMergeMinutes));
+};
+
+Json run(const Json& document, const Invocation&) {
+  if (document.is_object() && document.contains("date")) {
+    const auto arguments = decodeArguments<StageArguments>(document);
+    return encodeResult(SleepConsolidator::stageMinutes(
+        arguments.intervals, arguments.date, arguments.calendar, arguments.gapMergeMinutes));
+  }
+  const auto arguments = decodeArguments<SessionArguments>(document);
+  return encodeResult(SleepConsolidator::consolidate(arguments.intervals, arguments.calendar,
+                                                     arguments.gapMergeMinutes));
+}
+
+}  // namespace
+
+extern const Subcommand kSleepCommand = {
+    .name = "sleep",
+    .summary = "sleep sessions from asleep intervals, or a night's minutes per stage",
+    .help = R"help(Joins sleep fragments no more than "gapMergeMinutes" apart (overlapping ones
+always) into episodes, each attributed to the day it ends on in the calendar's time
+zone, counting overlapping time once.
+
+Sessions:       {"intervals": [SleepInterval {"start", "end"}, ...],
+                 "calendar": "Europe/Berlin", "gapMergeMinutes": number}
+                gives [SleepSession {"date", "midSleepMinutes", "asleepMinutes"}, ...],
+                one per episode in order of start.
+Stage minutes:  {"intervals": [SleepStageInterval {"start", "end", "stage"}, ...],
+                 "date": "yyyy-MM-dd", "calendar": ..., "gapMergeMinutes": number}
+                gives {"<stage>": whole minutes, ...} over the episodes that end on
+                that day.
+Instants are ISO 8601 texts such as "2024-01-15T06:00:00+01:00"; the calendar is
+the IANA name of its time zone.
+
+Example:
+  $ echo '{"intervals":[{"start":"2024-01-14T23:00:00+01:00","end":"2024-01-15T01:00:00+01:00"},{"start":"2024-01-15T01:10:00+01:00","end":"2024-01-15T06:00:00+01:00"}],"calendar":"Europe/Berlin","gapMergeMinutes":15}' | aldercore sleep
+  [{"date":"2024-01-15","midSleepMinutes":150.0,"asleepMinutes":410.0}]
+)help",
+    .options = {},
+    .run = run,
+};
+
+}  // namespace aldercore::tool

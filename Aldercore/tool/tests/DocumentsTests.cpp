@@ -1,0 +1,108 @@
+#include "Aldercore/tool/Documents.h"
+#include "Aldercore/tool/tests/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace aldercore::tool {
+namespace {
+
+TEST(DocumentsTest, JsonlGivesOneLinePerLineAndGoesOnAfterABadOne) {
+  const ToolRun run = runTool({"mood-note", "--jsonl"},
+                              "{\"text\":\"I ALWAYS fail\"}\n"
+                              "{\"text\":42}\n"
+                              "\n"
+                              "{\"text\":\n"
+                              "{\"text\":\"\"}\r\n"
+                              "{\"text\":\"\",\"mood\":1}\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(
+      run.out,
+      "{\"sentiment\":-0.4588,\"absolutistRatio\":0.3333,\"length\":13.0}\n"
+      "{\"error\":{\"line\":2,\"path\":\"text\",\"message\":\"expected a string but found a "
+      "number\"}}\n"
+      "{\"error\":{\"line\":3,\"message\":\"not JSON: parse error at line 1, column 1: syntax "
+      "error while parsing value - unexpected end of input; expected '[', '{', or a "
+      "literal\"}}\n"
+      "{\"error\":{\"line\":4,\"message\":\"not JSON: parse error at line 1, column 9: syntax "
+      "error while parsing value - unexpected end of input; expected '[', '{', or a "
+      "literal\"}}\n"
+      "{\"sentiment\":0.0,\"absolutistRatio\":0.0,\"length\":0.0}\n"
+      "{\"error\":{\"line\":6,\"path\":\"mood\",\"message\":\"not an argument here; the keys "
+      "are \\\"text\\\"\"}}\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(DocumentsTest, JsonlSucceedsWhenEveryLineDoes) {
+  const ToolRun run = runTool({"mood-note", "--jsonl"}, "{\"text\":\"\"}\n{\"text\":\"\"}");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"sentiment\":0.0,\"absolutistRatio\":0.0,\"length\":0.0}\n"
+            "{\"sentiment\":0.0,\"absolutistRatio\":0.0,\"length\":0.0}\n");
+
+  const ToolRun empty = runTool({"mood-note", "--jsonl"}, "");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "");
+}
+
+TEST(DocumentsTest, AWholeDocumentMaySpanLines) {
+  const ToolRun run = runTool({"mood-note"}, "{\n  \"text\": \"I ALWAYS fail\"\n}\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"sentiment\":-0.4588,\"absolutistRatio\":0.3333,\"length\":13.0}\n");
+  // A second document after the first is not one document.
+  EXPECT_EQ(runTool({"mood-note"}, "{\"text\":\"\"}\n{\"text\":\"\"}\n").status, 2);
+}
+
+// A stream buffer whose device fails after `good` characters, as a disk or a pipe can.
+class FailingBuffer : public std::streambuf {
+public:
+  explicit FailingBuffer(std::string good) : m_good(std::move(good)) {
+    setg(m_good.data(), m_good.data(), m_good.data() + m_good.size());
+  }
+
+protected:
+  int_type underflow() override { throw std::runtime_error("read failed"); }
+  int_type overflow(int_type) override { return traits_type::eof(); }
+
+private:
+  std::string m_good;
+};
+
+TEST(DocumentsTest, AFailingReadOrWriteIsAnIOFailure) {
+  const auto found =
+      std::find_if(subcommands().begin(), subcommands().end(),
+                   [](const Subcommand* command) { return command->name == "mood-note"; });
+  ASSERT_NE(found, subcommands().end());
+  const Subcommand& moodNote = **found;
+  const Invocation invocation({});
+  for (const bool lines : {false, true}) {
+    SCOPED_TRACE(lines ? "lines" : "one document");
+    const auto runOn = [&](std::istream& in, std::ostream& out, std::ostream& err) {
+      return lines ? runLines(moodNote, invocation, in, out, err)
+                   : runDocument(moodNote, invocation, in, out, err);
+    };
+
+    FailingBuffer failingInput("{\"text\":\"\"}\n{\"te");
+    std::istream in(&failingInput);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runOn(in, out, err), kIOFailure);
+    EXPECT_EQ(err.str(), "aldercore mood-note: cannot read the input\n");
+
+    std::istringstream goodInput("{\"text\":\"\"}\n");
+    FailingBuffer failingOutput("");
+    std::ostream brokenOut(&failingOutput);
+    std::ostringstream writeErr;
+    EXPECT_EQ(runOn(goodInput, brokenOut, writeErr), kIOFailure);
+    EXPECT_EQ(writeErr.str(), "aldercore mood-note: cannot write the result to standard output\n");
+  }
+}
+
+}  // namespace
+}  // namespace aldercore::tool

@@ -1,0 +1,136 @@
+#include "Aldercore/tool/Subcommand.h"
+#include "Aldercore/tool/tests/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace aldercore::tool {
+namespace {
+
+TEST(ToolTest, HelpListsEverySubcommandAndVersionNamesTheRelease) {
+  const ToolRun help = runTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const Subcommand* subcommand : subcommands()) {
+    EXPECT_NE(help.out.find("\n  " + std::string(subcommand->name) + " "), std::string::npos)
+        << subcommand->name;
+  }
+  // The tool's own example prints what it shows.
+  const auto example = help.out.find("  $ echo '");
+  ASSERT_NE(example, std::string::npos);
+  const auto documentEnd = help.out.find("' | aldercore mood-note\n", example);
+  ASSERT_NE(documentEnd, std::string::npos);
+  const std::string shown = help.out.substr(help.out.find('\n', documentEnd) + 3);
+  EXPECT_EQ(runTool({"mood-note"}, help.out.substr(example + 10, documentEnd - example - 10)).out,
+            shown);
+
+  // Without a subcommand the same text goes to standard error, as a usage failure.
+  const ToolRun nothing = runTool({});
+  EXPECT_EQ(nothing.status, 2);
+  EXPECT_EQ(nothing.err, help.out);
+
+  const ToolRun version = runTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("aldercore [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+}
+
+TEST(ToolTest, SubcommandHelpShowsItsUsageAndOptions) {
+  const ToolRun help = runTool({"evidence", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: aldercore evidence [--jsonl] [--pairs] [FILE]\n"))
+      << help.out;
+  EXPECT_NE(help.out.find("\n  --pairs    rank correlations"), std::string::npos) << help.out;
+  // --help wins over a document that would fail.
+  EXPECT_EQ(runTool({"baseline", "--help"}, "not JSON").status, 0);
+}
+
+TEST(ToolTest, RefusesACommandLineItCannotFollow) {
+  struct Row {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    const char* err;
+  };
+  const std::vector<Row> rows = {
+      {"an unknown subcommand",
+       {"classfy"},
+       "aldercore: \"classfy\" is not a subcommand\n(see aldercore --help)\n"},
+      {"a subcommand without its action",
+       {"contract"},
+       "aldercore: \"contract\" needs an action, as in \"contract validate\"\n"
+       "(see aldercore --help)\n"},
+      {"an option of another subcommand",
+       {"baseline", "--pairs"},
+       "aldercore baseline: unknown option \"--pairs\"\n(see aldercore baseline --help)\n"},
+      {"two input files",
+       {"baseline", "a.json", "b.json"},
+       "aldercore baseline: takes one input file, not also \"b.json\"\n"
+       "(see aldercore baseline --help)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ToolRun run = runTool(row.arguments, "{\"days\":[]}");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, row.err);
+  }
+}
+
+class ToolFileTest : public testing::Test {
+protected:
+  void SetUp() override {
+    m_folder = std::filesystem::temp_directory_path() /
+               ("aldercore-tool-test-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(m_folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const auto path = m_folder / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  std::filesystem::path m_folder;
+};
+
+TEST_F(ToolFileTest, ReadsTheDocumentFromAFileOrFromStandardInputForADash) {
+  const std::string file = write("note.json", R"({"text":"I ALWAYS fail"})");
+  const std::string expected =
+      "{\"sentiment\":-0.4588,\"absolutistRatio\":0.3333,\"length\":13.0}\n";
+  const ToolRun fromFile = runTool({"mood-note", file}, "not read");
+  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.out, expected);
+
+  const ToolRun fromStandardInput = runTool({"mood-note", "-"}, R"({"text":"I ALWAYS fail"})");
+  EXPECT_EQ(fromStandardInput.out, expected);
+
+  const std::string lines = write("notes.jsonl", "{\"text\":\"\"}\n{\"text\":\"I ALWAYS fail\"}\n");
+  const ToolRun fromLines = runTool({"mood-note", "--jsonl", lines});
+  EXPECT_EQ(fromLines.status, 0);
+  EXPECT_EQ(fromLines.out,
+            "{\"sentiment\":0.0,\"absolutistRatio\":0.0,\"length\":0.0}\n" + expected);
+}
+
+TEST_F(ToolFileTest, AFileThatCannotBeReadIsAnIOFailure) {
+  const std::string missing = (m_folder / "missing.json").string();
+  const ToolRun run = runTool({"baseline", missing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "aldercore baseline: cannot read " + missing + ": No such file or directory\n");
+
+  const ToolRun folder = runTool({"baseline", m_folder.string()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err,
+            "aldercore baseline: cannot read " + m_folder.string() + ": it is a folder\n");
+}
+
+}  // namespace
+}  // namespace aldercore::tool
