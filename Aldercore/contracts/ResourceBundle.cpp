@@ -2,8 +2,8 @@
 
 #include <string>
 
-#ifndef ALDERCORE_RESOURCES_FROM_EXECUTABLE
-#error "the build names the application's resource directory relative to the program's"
+#if !defined(ALDERCORE_RESOURCES_FROM_EXECUTABLE) || !defined(ALDERCORE_RESOURCES_FROM_LIBRARY)
+#error "the build names the resource directory relative to the program's and the library's"
 #endif
 
 namespace aldercore {
@@ -16,7 +16,10 @@ std::vector<std::filesystem::path> ResourceBundle::candidateDirectories(
     candidates.push_back(
         (executable->parent_path() / ALDERCORE_RESOURCES_FROM_EXECUTABLE).lexically_normal());
   }
-  if (const auto code = environment.libraryCodePath()) candidates.push_back(code->parent_path());
+  if (const auto code = environment.libraryCodePath()) {
+    candidates.push_back(
+        (code->parent_path() / ALDERCORE_RESOURCES_FROM_LIBRARY).lexically_normal());
+  }
   if (executable) candidates.push_back(executable->parent_path());
   return candidates;
 }

@@ -14,7 +14,9 @@ namespace aldercore {
 // environment cannot name:
 // 1. the application's resource directory, "../share/solvane" from the program's
 //    directory (where an installed prefix keeps it);
-// 2. the directory of the file that holds the library's code;
+// 2. the resource directory of the package that holds the library's code,
+//    "../share/solvane" from a shared library's directory (so a program anywhere
+//    finds the bundle of the installed library it loads);
 // 3. the program's own directory (where the build tree keeps it).
 class ResourceBundle {
 public:

@@ -60,12 +60,14 @@ void write(const fs::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
 }
 
-// A prefix with the program in bin and the library in lib.
+// A program installed in one prefix and the shared library it loads in another, each
+// with its share/solvane.
 struct Prefix {
   TemporaryDirectory root;
-  fs::path bin = root.path() / "bin";
-  fs::path lib = root.path() / "lib";
-  fs::path share = root.path() / "share" / "solvane";
+  fs::path bin = root.path() / "app" / "bin";
+  fs::path share = root.path() / "app" / "share" / "solvane";
+  fs::path lib = root.path() / "usr" / "lib";
+  fs::path libShare = root.path() / "usr" / "share" / "solvane";
   PlacedEnvironment environment{bin / "program", lib / "libAldercore.so"};
 
   fs::path layBundle(const fs::path& parent, const std::string& contract) const {
@@ -81,12 +83,12 @@ constexpr const char* kSmallContract =
 TEST(ResourceBundleTest, TriesTheThreeParentsInOrder) {
   const Prefix prefix;
   EXPECT_EQ(ResourceBundle::candidateDirectories(prefix.environment),
-            (std::vector<fs::path>{prefix.share, prefix.lib, prefix.bin}));
+            (std::vector<fs::path>{prefix.share, prefix.libShare, prefix.bin}));
 
   // A parent the system cannot name is left out.
   EXPECT_EQ(ResourceBundle::candidateDirectories(
                 PlacedEnvironment(std::nullopt, prefix.lib / "libAldercore.so")),
-            std::vector<fs::path>{prefix.lib});
+            std::vector<fs::path>{prefix.libShare});
   EXPECT_EQ(
       ResourceBundle::candidateDirectories(PlacedEnvironment(prefix.bin / "program", std::nullopt)),
       (std::vector<fs::path>{prefix.share, prefix.bin}));
@@ -102,7 +104,8 @@ TEST(ResourceBundleTest, TheFirstParentHoldingTheBundleWins) {
   };
   const Row rows[] = {
       {"all three: the application's resources", true, true, true, &Prefix::share},
-      {"beside the library's code and the program: the library's", false, true, true, &Prefix::lib},
+      {"in the library's package and beside the program: the library's", false, true, true,
+       &Prefix::libShare},
       {"only beside the program", false, false, true, &Prefix::bin},
       {"in the resources and beside the program: the resources", true, false, true, &Prefix::share},
   };
@@ -110,7 +113,7 @@ TEST(ResourceBundleTest, TheFirstParentHoldingTheBundleWins) {
     SCOPED_TRACE(row.name);
     const Prefix prefix;
     if (row.inShare) prefix.layBundle(prefix.share, kSmallContract);
-    if (row.inLib) prefix.layBundle(prefix.lib, kSmallContract);
+    if (row.inLib) prefix.layBundle(prefix.libShare, kSmallContract);
     if (row.inBin) prefix.layBundle(prefix.bin, kSmallContract);
     const auto bundle = ResourceBundle::find("Aldercore_Aldercore", prefix.environment);
     ASSERT_TRUE(bundle.has_value());
@@ -130,7 +133,7 @@ TEST(ResourceBundleTest, TheFirstParentHoldingTheBundleWins) {
 
 TEST(BundledSignalProcessingContractTest, LoadsTheContractOfTheBundleFound) {
   const Prefix prefix;
-  prefix.layBundle(prefix.lib, kSmallContract);
+  prefix.layBundle(prefix.libShare, kSmallContract);
   const auto contract = BundledSignalProcessingContract::load(prefix.environment);
   EXPECT_EQ(contract.schemaVersion, 2);
   EXPECT_TRUE(contract.signals.empty());
