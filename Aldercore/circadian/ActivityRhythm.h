@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 namespace aldercore {
 
@@ -14,8 +14,10 @@ struct ActivityRhythm {
   double mesor = 0.0;
   double relativeAmplitude = 0.0;
 
-  void encode(KeyedEncodingContainer& container) const;
-  static ActivityRhythm decode(const KeyedDecodingContainer& container);
+  static constexpr auto codingFields = fields(
+      field("m10OnsetHour", &ActivityRhythm::m10OnsetHour), field("m10", &ActivityRhythm::m10),
+      field("l5", &ActivityRhythm::l5), field("mesor", &ActivityRhythm::mesor),
+      field("relativeAmplitude", &ActivityRhythm::relativeAmplitude));
 
   bool operator==(const ActivityRhythm&) const = default;
 };

@@ -136,30 +136,4 @@ std::optional<double> CircadianFeatures::restingHRDeviationBpmForToday(
   return static_cast<double>(*todayBpm) - usual;
 }
 
-void CircadianFeatures::encode(KeyedEncodingContainer& container) const {
-  container.encode("date", date);
-  container.encodeIfPresent("phaseDeviationHours", phaseDeviationHours);
-  container.encodeIfPresent("sleepRegularitySDMinutes", sleepRegularitySDMinutes);
-  container.encodeIfPresent("durationSDMinutes", durationSDMinutes);
-  container.encodeIfPresent("activity", activity);
-  container.encodeIfPresent("stepVariabilityCV", stepVariabilityCV);
-  container.encodeIfPresent("restingHRDeviationBpm", restingHRDeviationBpm);
-  container.encode("coverageNights", coverageNights);
-  container.encode("daysObserved", daysObserved);
-}
-
-CircadianFeatures CircadianFeatures::decode(const KeyedDecodingContainer& container) {
-  CircadianFeatures features;
-  features.date = container.decode<std::string>("date");
-  features.phaseDeviationHours = container.decodeIfPresent<double>("phaseDeviationHours");
-  features.sleepRegularitySDMinutes = container.decodeIfPresent<double>("sleepRegularitySDMinutes");
-  features.durationSDMinutes = container.decodeIfPresent<double>("durationSDMinutes");
-  features.activity = container.decodeIfPresent<ActivityRhythm>("activity");
-  features.stepVariabilityCV = container.decodeIfPresent<double>("stepVariabilityCV");
-  features.restingHRDeviationBpm = container.decodeIfPresent<double>("restingHRDeviationBpm");
-  features.coverageNights = container.decode<double>("coverageNights");
-  features.daysObserved = container.decode<std::int64_t>("daysObserved");
-  return features;
-}
-
 }  // namespace aldercore

@@ -2,7 +2,7 @@
 
 #include "Aldercore/circadian/ActivityRhythm.h"
 #include "Aldercore/circadian/SleepSession.h"
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,8 +60,16 @@ struct CircadianFeatures {
   static std::optional<double> restingHRDeviationBpmForToday(
       std::optional<std::int64_t> todayBpm, std::span<const std::int64_t> baselineBpms);
 
-  void encode(KeyedEncodingContainer& container) const;
-  static CircadianFeatures decode(const KeyedDecodingContainer& container);
+  static constexpr auto codingFields =
+      fields(field("date", &CircadianFeatures::date),
+             field("phaseDeviationHours", &CircadianFeatures::phaseDeviationHours),
+             field("sleepRegularitySDMinutes", &CircadianFeatures::sleepRegularitySDMinutes),
+             field("durationSDMinutes", &CircadianFeatures::durationSDMinutes),
+             field("activity", &CircadianFeatures::activity),
+             field("stepVariabilityCV", &CircadianFeatures::stepVariabilityCV),
+             field("restingHRDeviationBpm", &CircadianFeatures::restingHRDeviationBpm),
+             field("coverageNights", &CircadianFeatures::coverageNights),
+             field("daysObserved", &CircadianFeatures::daysObserved));
 
   bool operator==(const CircadianFeatures&) const = default;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <string>
 
@@ -14,8 +14,9 @@ struct SleepSession {
   double midSleepMinutes = 0.0;
   double asleepMinutes = 0.0;
 
-  void encode(KeyedEncodingContainer& container) const;
-  static SleepSession decode(const KeyedDecodingContainer& container);
+  static constexpr auto codingFields = fields(
+      field("date", &SleepSession::date), field("midSleepMinutes", &SleepSession::midSleepMinutes),
+      field("asleepMinutes", &SleepSession::asleepMinutes));
 
   bool operator==(const SleepSession&) const = default;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <string>
 
@@ -14,8 +14,9 @@ struct Prediction {
   BipolarState predictedState = BipolarState::unknown;
   double probability = 0.0;
 
-  void encode(KeyedEncodingContainer& container) const;
-  static Prediction decode(const KeyedDecodingContainer& container);
+  static constexpr auto codingFields =
+      fields(field("date", &Prediction::date), field("predictedState", &Prediction::predictedState),
+             field("probability", &Prediction::probability));
 
   bool operator==(const Prediction&) const = default;
 };

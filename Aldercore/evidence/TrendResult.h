@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <cstdint>
 #include <string>
@@ -16,10 +16,12 @@ struct TrendResult {
   double currentValue = 0.0;
   double previousValue = 0.0;
 
-  bool operator==(const TrendResult&) const = default;
+  static constexpr auto codingFields =
+      fields(field("value", &TrendResult::value), field("label", &TrendResult::label),
+             field("currentValue", &TrendResult::currentValue),
+             field("previousValue", &TrendResult::previousValue));
 
-  void encode(KeyedEncodingContainer& container) const;
-  static TrendResult decode(const KeyedDecodingContainer& container);
+  bool operator==(const TrendResult&) const = default;
 };
 
 }  // namespace aldercore

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 namespace aldercore {
 
@@ -14,8 +14,10 @@ struct Baseline {
   // The fallback when there is no history: 7 hours, 10 posts, sentiment 0.
   static constexpr Baseline defaultBaseline() { return {7.0, 10.0, 0.0}; }
 
-  void encode(KeyedEncodingContainer& container) const;
-  static Baseline decode(const KeyedDecodingContainer& container);
+  // All three keys are required.
+  static constexpr auto codingFields =
+      fields(field("avgSleep", &Baseline::avgSleep), field("avgPosts", &Baseline::avgPosts),
+             field("avgSentiment", &Baseline::avgSentiment));
 
   bool operator==(const Baseline&) const = default;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Aldercore/foundations/HrvInput.h"
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace aldercore {
 
@@ -13,6 +14,13 @@ namespace aldercore {
 // names are the JSON keys. "avg_hrv" has three forms: a number (measured), an
 // explicit null (missing) or no key at all (not provided).
 struct DailyMetrics {
+  // The three forms of "avg_hrv"; a value of another type fails.
+  struct HrvCoding {
+    static void encode(KeyedEncodingContainer& container, std::string_view key,
+                       const HrvInput& value);
+    static HrvInput decode(const KeyedDecodingContainer& container, std::string_view key);
+  };
+
   std::string date;
   double sleep_hours = 0.0;  // 0 means no sleep recorded
   std::int64_t posts = 0;
@@ -21,8 +29,12 @@ struct DailyMetrics {
   std::optional<double> sentiment_stdev{};
   HrvInput avg_hrv = HrvInput::notProvided();
 
-  void encode(KeyedEncodingContainer& container) const;
-  static DailyMetrics decode(const KeyedDecodingContainer& container);
+  static constexpr auto codingFields =
+      fields(field("date", &DailyMetrics::date), field("sleep_hours", &DailyMetrics::sleep_hours),
+             field("posts", &DailyMetrics::posts), field("sentiment", &DailyMetrics::sentiment),
+             field("steps", &DailyMetrics::steps),
+             field("sentiment_stdev", &DailyMetrics::sentiment_stdev),
+             field("avg_hrv", &DailyMetrics::avg_hrv, HrvCoding{}));
 
   bool operator==(const DailyMetrics&) const = default;
 };

@@ -9,7 +9,9 @@
 //   integer takes only a number with an exact integral value inside its range;
 // - instants follow the coder's date strategy;
 // - text that is not well-formed UTF-8 fails to encode (EncodingError).
-// A record takes part by declaring
+// A record takes part by declaring its fields once (`codingFields`, see
+// JSONFields.h), from which both directions are derived here; a record whose rules
+// do not fit declared fields writes both directions by hand instead:
 //   void encode(KeyedEncodingContainer&) const;
 //   static T decode(const KeyedDecodingContainer&);
 // Any other type can specialise JSONCoding<T>.
@@ -17,6 +19,7 @@
 #include "Aldercore/foundations/CodingPath.h"
 #include "Aldercore/foundations/DecodingError.h"
 #include "Aldercore/foundations/Instant.h"
+#include "Aldercore/foundations/JSONFields.h"
 #include "Aldercore/foundations/RawValueEnum.h"
 
 #include <nlohmann/json.hpp>
@@ -29,7 +32,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace aldercore {
@@ -61,6 +66,14 @@ concept KeyedRecord = requires(const T& value, KeyedEncodingContainer& out,
   { value.encode(out) } -> std::same_as<void>;
   { T::decode(in) } -> std::same_as<T>;
 };
+
+// A record that declares its fields (JSONFields.h) and writes no coding by hand.
+template <class T>
+concept DeclaresFields = requires {
+  T::codingFields;
+};
+template <class T>
+concept DeclaredRecord = DeclaresFields<T> && !KeyedRecord<T>;
 
 // Writes one JSON object, field by field, in call order.
 class KeyedEncodingContainer {
@@ -252,6 +265,30 @@ struct JSONCoding<E> {
 };
 
 template <class T>
+concept TextCodedValue = requires(const T& value, std::string_view text) {
+  { JSONText<T>::typeName } -> std::convertible_to<std::string_view>;
+  { JSONText<T>::format(value) } -> std::same_as<std::string>;
+  { JSONText<T>::parse(text) } -> std::same_as<std::optional<T>>;
+};
+
+template <TextCodedValue T>
+struct JSONCoding<T> {
+  static Json encode(const T& value, const JSONEncoder&, const CodingPath& path) {
+    std::string text = JSONText<T>::format(value);
+    json_detail::requireUTF8(text, path);
+    return text;
+  }
+  static T decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
+    if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
+    const auto& text = value.get_ref<const std::string&>();
+    if (auto parsed = JSONText<T>::parse(text)) return std::move(*parsed);
+    json_detail::throwDataCorrupted(
+        path, "attempted to decode " + std::string(JSONText<T>::typeName) + " from invalid " +
+                  std::string(JSONText<T>::typeName) + " string \"" + text + "\"");
+  }
+};
+
+template <class T>
 struct JSONCoding<std::optional<T>> {
   static Json encode(const std::optional<T>& value, const JSONEncoder& encoder,
                      const CodingPath& path) {
@@ -323,6 +360,139 @@ struct JSONCoding<T> {
   static T decode(const Json& value, const JSONDecoder& decoder, const CodingPath& path) {
     if (!value.is_object()) json_detail::throwTypeMismatch(value, path, "an object");
     return T::decode(KeyedDecodingContainer(value, decoder, path));
+  }
+};
+
+namespace json_detail {
+
+template <class T>
+inline constexpr bool isOptional = false;
+template <class T>
+inline constexpr bool isOptional<std::optional<T>> = true;
+
+// A field's coding with the member's type taken into account: InferredField
+// becomes OptionalField or RequiredField.
+template <class Member, class Coding>
+using EffectiveCoding =
+    std::conditional_t<std::is_same_v<Coding, InferredField>,
+                       std::conditional_t<isOptional<Member>, OptionalField, RequiredField>,
+                       Coding>;
+
+template <class Coding, class Member>
+concept CustomFieldCoding = requires(KeyedEncodingContainer& out, const KeyedDecodingContainer& in,
+                                     std::string_view key, const Member& value) {
+  { Coding::encode(out, key, value) } -> std::same_as<void>;
+  { Coding::decode(in, key) } -> std::same_as<Member>;
+};
+
+template <class Member, class Coding>
+constexpr void checkFieldCoding() {
+  if constexpr (std::is_same_v<Coding, OptionalField>) {
+    static_assert(isOptional<Member>, "an optional field needs a std::optional member");
+  } else if constexpr (std::is_same_v<Coding, RequiredField> ||
+                       std::is_same_v<Coding, DefaultedField>) {
+    static_assert(!isOptional<Member>,
+                  "a required or defaulted field always holds a value; its member cannot be "
+                  "std::optional");
+  } else {
+    static_assert(CustomFieldCoding<Coding, Member>,
+                  "a field's own coding declares static void encode(KeyedEncodingContainer&, "
+                  "std::string_view, const Member&) and static Member "
+                  "decode(const KeyedDecodingContainer&, std::string_view)");
+  }
+}
+
+template <class Field, class Record>
+void encodeField(const Field& field, const Record& record, KeyedEncodingContainer& container) {
+  using Member = typename Field::MemberType;
+  using Effective = EffectiveCoding<Member, typename Field::CodingType>;
+  checkFieldCoding<Member, Effective>();
+  const Member& value = record.*field.member;
+  if constexpr (std::is_same_v<Effective, OptionalField>) {
+    container.encodeIfPresent(field.key, value);
+  } else if constexpr (std::is_same_v<Effective, RequiredField> ||
+                       std::is_same_v<Effective, DefaultedField>) {
+    container.encode(field.key, value);
+  } else {
+    Effective::encode(container, field.key, value);
+  }
+}
+
+template <class Field, class Record>
+void decodeField(const Field& field, const KeyedDecodingContainer& container, Record& record) {
+  using Member = typename Field::MemberType;
+  using Effective = EffectiveCoding<Member, typename Field::CodingType>;
+  checkFieldCoding<Member, Effective>();
+  Member& target = record.*field.member;
+  if constexpr (std::is_same_v<Effective, OptionalField>) {
+    target = container.decodeIfPresent<typename Member::value_type>(field.key);
+  } else if constexpr (std::is_same_v<Effective, RequiredField>) {
+    target = container.decode<Member>(field.key);
+  } else if constexpr (std::is_same_v<Effective, DefaultedField>) {
+    if (auto value = container.decodeIfPresent<Member>(field.key)) target = std::move(*value);
+  } else {
+    target = Effective::decode(container, field.key);
+  }
+}
+
+template <class Fields>
+constexpr bool keysAreUnique(const Fields& declared) {
+  return std::apply(
+      [](const auto&... field) {
+        constexpr std::size_t count = sizeof...(field);
+        if constexpr (count < 2) {
+          return true;
+        } else {
+          const std::string_view keys[] = {field.key...};
+          for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+              if (keys[i] == keys[j]) return false;
+            }
+          }
+          return true;
+        }
+      },
+      declared);
+}
+
+template <class T>
+concept EncodesAfterFields = requires(const T& value, KeyedEncodingContainer& container) {
+  { value.encodeAfterFields(container) } -> std::same_as<void>;
+};
+template <class T>
+concept DecodesAfterFields = requires(const KeyedDecodingContainer& container, T& decoded) {
+  { T::decodeAfterFields(container, decoded) } -> std::same_as<void>;
+};
+
+}  // namespace json_detail
+
+template <DeclaredRecord T>
+struct JSONCoding<T> {
+  static_assert(json_detail::keysAreUnique(T::codingFields), "a key is declared twice");
+  static_assert(json_detail::EncodesAfterFields<T> == json_detail::DecodesAfterFields<T>,
+                "declare encodeAfterFields and decodeAfterFields together");
+  static_assert(std::is_default_constructible_v<T>,
+                "a record decoded from declared fields is default-constructed first");
+
+  static Json encode(const T& value, const JSONEncoder& encoder, const CodingPath& path) {
+    Json object = Json::object();
+    KeyedEncodingContainer container(object, encoder, path);
+    std::apply(
+        [&](const auto&... field) { (json_detail::encodeField(field, value, container), ...); },
+        T::codingFields);
+    if constexpr (json_detail::EncodesAfterFields<T>) value.encodeAfterFields(container);
+    return object;
+  }
+
+  static T decode(const Json& value, const JSONDecoder& decoder, const CodingPath& path) {
+    if (!value.is_object()) json_detail::throwTypeMismatch(value, path, "an object");
+    const KeyedDecodingContainer container(value, decoder, path);
+    T decoded;
+    std::apply(
+        [&](const auto&... field) { (json_detail::decodeField(field, container, decoded), ...); },
+        T::codingFields);
+    if constexpr (json_detail::DecodesAfterFields<T>) T::decodeAfterFields(container, decoded);
+    return decoded;
   }
 };
 

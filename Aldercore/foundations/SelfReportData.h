@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 #include "Aldercore/foundations/SelfReportSource.h"
 
 #include <cstdint>
@@ -19,8 +19,10 @@ struct SelfReportData {
   SelfReportSource source = SelfReportSource::manual;
   std::optional<std::string> keyword{};  // the detected word, for keyword reports
 
-  void encode(KeyedEncodingContainer& container) const;
-  static SelfReportData decode(const KeyedDecodingContainer& container);
+  static constexpr auto codingFields = fields(
+      field("state", &SelfReportData::state), field("confidence", &SelfReportData::confidence),
+      field("notes", &SelfReportData::notes), field("source", &SelfReportData::source),
+      field("keyword", &SelfReportData::keyword));
 
   bool operator==(const SelfReportData&) const = default;
 };

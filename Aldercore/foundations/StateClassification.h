@@ -2,7 +2,7 @@
 
 #include "Aldercore/foundations/BipolarState.h"
 #include "Aldercore/foundations/ClassificationSource.h"
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,8 +29,16 @@ struct StateClassification {
   // not finite gives 0; one beyond the 64-bit range gives the nearest end of it.
   std::int64_t confidencePercent() const;
 
-  void encode(KeyedEncodingContainer& container) const;
-  static StateClassification decode(const KeyedDecodingContainer& container);
+  static constexpr auto codingFields =
+      fields(field("date", &StateClassification::date),
+             field("predictedState", &StateClassification::predictedState),
+             field("confidence", &StateClassification::confidence),
+             field("reasons", &StateClassification::reasons),
+             field("source", &StateClassification::source),
+             field("isConfirmed", &StateClassification::isConfirmed),
+             field("selfReportConfidence", &StateClassification::selfReportConfidence),
+             field("selfReportNotes", &StateClassification::selfReportNotes),
+             field("isValidated", &StateClassification::isValidated));
 
   bool operator==(const StateClassification&) const = default;
 };

@@ -46,12 +46,4 @@ std::string UUID::uuidString() const {
   return text;
 }
 
-UUID JSONCoding<UUID>::decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
-  if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
-  const auto& text = value.get_ref<const std::string&>();
-  if (auto uuid = UUID::fromString(text)) return *uuid;
-  json_detail::throwDataCorrupted(
-      path, "attempted to decode UUID from invalid UUID string \"" + text + "\"");
-}
-
 }  // namespace aldercore

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <array>
 #include <cstdint>
@@ -32,11 +32,10 @@ private:
 };
 
 template <>
-struct JSONCoding<UUID> {
-  static Json encode(const UUID& value, const JSONEncoder&, const CodingPath&) {
-    return value.uuidString();
-  }
-  static UUID decode(const Json& value, const JSONDecoder& decoder, const CodingPath& path);
+struct JSONText<UUID> {
+  static constexpr std::string_view typeName = "UUID";
+  static std::string format(const UUID& value) { return value.uuidString(); }
+  static std::optional<UUID> parse(std::string_view text) { return UUID::fromString(text); }
 };
 
 }  // namespace aldercore
