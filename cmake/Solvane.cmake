@@ -10,6 +10,19 @@ if(SOLVANE_SANITIZE)
   target_link_options(solvane_build_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# A fuzzing build instruments every target for libFuzzer's coverage feedback, with
+# the two sanitizers on; only the fuzz targets link libFuzzer's driver.
+if(SOLVANE_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SOLVANE_BUILD_FUZZERS needs clang (libFuzzer), not "
+      "${CMAKE_CXX_COMPILER_ID}: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  target_compile_options(solvane_build_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer -O1 -gline-tables-only)
+  target_link_options(solvane_build_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # The project's version for every program: #include "SolvaneVersion.h".
 configure_file("${CMAKE_CURRENT_LIST_DIR}/version/SolvaneVersion.h.in"
   "${PROJECT_BINARY_DIR}/generated/SolvaneVersion.h" @ONLY)
@@ -49,4 +62,40 @@ function(solvane_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
+# One libFuzzer target: SOURCES define LLVMFuzzerTestOneInput, LIBRARIES are the
+# object libraries it decodes with (their objects only, nothing else is built), SEEDS
+# is the directory of its seed inputs. Every target links fuzz/'s round-trip support
+# (solvane_fuzz_support) and reuses its precompiled JSON headers.
+#   solvane_add_fuzz_target(name SOURCES ... LIBRARIES ... SEEDS dir)
+# Every target is listed, with its program and seeds, in <build>/fuzz-targets.tsv,
+# which scripts/fuzz reads; `solvane-fuzzers` builds them all.
+function(solvane_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_SEEDS)
+    message(FATAL_ERROR "solvane_add_fuzz_target(${name}) needs SEEDS <directory>")
+  endif()
+  cmake_path(ABSOLUTE_PATH ARG_SEEDS BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT IS_DIRECTORY "${ARG_SEEDS}")
+    message(FATAL_ERROR "solvane_add_fuzz_target(${name}): no seed directory ${ARG_SEEDS}")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE solvane_fuzz_support ${ARG_LIBRARIES})
+  target_precompile_headers(${name} REUSE_FROM solvane_fuzz_support)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  solvane_configure_target(${name})
+  if(NOT TARGET solvane-fuzzers)
+    add_custom_target(solvane-fuzzers)
+  endif()
+  add_dependencies(solvane-fuzzers ${name})
+  set_property(GLOBAL APPEND PROPERTY SOLVANE_FUZZ_TARGETS
+    "${name}\t$<TARGET_FILE:${name}>\t${ARG_SEEDS}")
+endfunction()
+
+# Writes the list of fuzz targets once every directory has added its own.
+function(solvane_write_fuzz_targets)
+  get_property(targets GLOBAL PROPERTY SOLVANE_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/fuzz-targets.tsv" CONTENT "${lines}\n")
 endfunction()

@@ -142,7 +142,7 @@ public:
   // for values JSON cannot hold.
   template <class T>
   std::string encode(const T& value) const {
-    return encodeToJSON(value).dump();
+    return serialize(encodeToJSON(value));
   }
   template <class T>
   Json encodeToJSON(const T& value) const {
@@ -151,6 +151,9 @@ public:
   }
 
 private:
+  // Out of line, so that the JSON library's writer is compiled once.
+  static std::string serialize(const Json& document);
+
   DateCodingStrategy m_dateStrategy;
 };
 
@@ -163,14 +166,14 @@ public:
   DateCodingStrategy dateStrategy() const { return m_dateStrategy; }
 
   // Throws DecodingError; text that is not JSON is dataCorrupted at the document.
+  // A number written with a fraction or an exponent whose exact value is whole
+  // ("-9223372036854775808.0", "1e2") reads as that integer.
   template <class T>
   T decode(std::string_view text) const {
-    const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) {
-      throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "the text is not valid JSON");
-    }
-    return decodeJSON<T>(document);
+    return decodeJSON<T>(parseDocument(text));
   }
+  // The document as parsed: a number that the parser read as a double is judged by
+  // that double.
   template <class T>
   T decodeJSON(const Json& document) const {
     const CodingPath root;
@@ -178,6 +181,9 @@ public:
   }
 
 private:
+  // Out of line, so that the JSON library's reader is compiled once.
+  static Json parseDocument(std::string_view text);
+
   DateCodingStrategy m_dateStrategy;
 };
 
@@ -387,8 +393,8 @@ concept CustomFieldCoding = requires(KeyedEncodingContainer& out, const KeyedDec
 
 template <class Member, class Coding>
 constexpr void checkFieldCoding() {
-  if constexpr (std::is_same_v<Coding, OptionalField>) {
-    static_assert(isOptional<Member>, "an optional field needs a std::optional member");
+  if constexpr (std::is_same_v<Coding, OptionalField> || std::is_same_v<Coding, TolerantField>) {
+    static_assert(isOptional<Member>, "an optional or tolerant field needs a std::optional member");
   } else if constexpr (std::is_same_v<Coding, RequiredField> ||
                        std::is_same_v<Coding, DefaultedField>) {
     static_assert(!isOptional<Member>,
@@ -408,7 +414,8 @@ void encodeField(const Field& field, const Record& record, KeyedEncodingContaine
   using Effective = EffectiveCoding<Member, typename Field::CodingType>;
   checkFieldCoding<Member, Effective>();
   const Member& value = record.*field.member;
-  if constexpr (std::is_same_v<Effective, OptionalField>) {
+  if constexpr (std::is_same_v<Effective, OptionalField> ||
+                std::is_same_v<Effective, TolerantField>) {
     container.encodeIfPresent(field.key, value);
   } else if constexpr (std::is_same_v<Effective, RequiredField> ||
                        std::is_same_v<Effective, DefaultedField>) {
@@ -430,6 +437,12 @@ void decodeField(const Field& field, const KeyedDecodingContainer& container, Re
     target = container.decode<Member>(field.key);
   } else if constexpr (std::is_same_v<Effective, DefaultedField>) {
     if (auto value = container.decodeIfPresent<Member>(field.key)) target = std::move(*value);
+  } else if constexpr (std::is_same_v<Effective, TolerantField>) {
+    try {
+      target = container.decodeIfPresent<typename Member::value_type>(field.key);
+    } catch (const DecodingError&) {
+      target = std::nullopt;
+    }
   } else {
     target = Effective::decode(container, field.key);
   }

@@ -1,34 +1,46 @@
 #pragma once
 
 // What a record declares to take part in JSON coding; the coding itself lives in
-// JSONCoding.h, which only the code that encodes or decodes includes. A record lists
-// its fields once, in the order they are written, and both directions follow:
+// JSONCoding.h, which only the code that encodes or decodes includes, so a record's
+// header needs nothing from the JSON library. A record lists its fields once, in the
+// order they are written, and both directions follow from the list:
 //
-//   struct Baseline {
-//     double avgSleep = 0.0;
-//     std::optional<double> note;
+//   struct Reading {
+//     std::string date;
+//     double level = 0.0;
+//     std::optional<std::string> note;
 //     static constexpr auto codingFields =
-//         fields(field("avgSleep", &Baseline::avgSleep), field("note", &Baseline::note));
+//         fields(field("date", &Reading::date), field("level", &Reading::level),
+//                field("note", &Reading::note));
+//     bool operator==(const Reading&) const = default;
 //   };
 //
-// A field without a third argument follows its member's type: a std::optional member
-// is omitted when absent and reads as absent when its key is missing or null; any
-// other member is always written and its key is required (missing fails with
+// Members may be of any coded type: bool, integers, double, std::string, Instant,
+// enumerations with RawValues, other records, std::optional, std::vector and
+// std::map<std::string, T> of these. A field without a third argument follows its
+// member's type: a std::optional member is omitted when absent and reads as absent
+// when its key is missing or null (a present value of the wrong type still fails);
+// any other member is always written and its key is required (missing fails with
 // keyNotFound, null with valueNotFound). The third argument says so explicitly:
 //   kRequired   a member that is not std::optional, as above;
 //   kOptional   a std::optional member, as above;
 //   kDefaulted  a member that is not std::optional, always written; a missing or null
 //               key keeps the value the default-constructed record holds;
+//   kTolerant   a std::optional member, omitted when absent; a value that does not
+//               decode (another type, an unknown raw value) reads as absent too;
 //   a coding type of the record's own, for a key with odd rules (several forms,
-//   tolerant reading). It declares, and defines in the record's .cpp:
-//     struct HrvField {
+//   tolerant reading). It is declared in the record's header and defined in its
+//   .cpp, which includes JSONCoding.h:
+//     struct HrvCoding {
 //       static void encode(KeyedEncodingContainer&, std::string_view key, const HrvInput&);
 //       static HrvInput decode(const KeyedDecodingContainer&, std::string_view key);
 //     };
+//     ... field("avg_hrv", &DailyMetrics::avg_hrv, HrvCoding{}) ...
 //   `encode` decides whether the key is written at all; `decode` sees the whole
-//   object, so it can tell a missing key from a null one.
-// Rules that span fields go in two hooks, declared together, which run after the
-// declared fields and are defined in the record's .cpp:
+//   object, so it can tell a missing key from a null one, and may return a value
+//   instead of failing (tolerant fields). DailyMetrics is the example.
+// Rules that span fields go in two hooks, declared together in the record and
+// defined in its .cpp; they run after the declared fields, in both directions:
 //   void encodeAfterFields(KeyedEncodingContainer&) const;
 //   static void decodeAfterFields(const KeyedDecodingContainer&, Record& decoded);
 // `decoded` holds every declared field; the hook may read more keys, adjust the
@@ -49,6 +61,11 @@
 //     static std::optional<UUID> parse(std::string_view text);  // nothing: refused
 //   };
 // A string that `parse` refuses fails with dataCorrupted naming the type and the text.
+//
+// Every decodable document has a fuzz target in fuzz/ that checks its round trip:
+// a source calling fuzz::checkRoundTrip<Record> from LLVMFuzzerTestOneInput, seed
+// documents in fuzz/seeds/<Target>/, and one solvane_add_fuzz_target call in
+// fuzz/CMakeLists.txt; scripts/fuzz runs them all.
 
 #include <string_view>
 #include <tuple>
@@ -61,6 +78,7 @@ class KeyedDecodingContainer;
 struct RequiredField {};
 struct OptionalField {};
 struct DefaultedField {};
+struct TolerantField {};
 // The member's type decides between required and optional.
 struct InferredField {};
 
@@ -71,6 +89,7 @@ struct JSONText;
 inline constexpr RequiredField kRequired{};
 inline constexpr OptionalField kOptional{};
 inline constexpr DefaultedField kDefaulted{};
+inline constexpr TolerantField kTolerant{};
 
 // One declared field: the JSON key, the member it is read into and written from,
 // and how its presence is coded.

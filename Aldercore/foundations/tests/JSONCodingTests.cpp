@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -114,6 +115,54 @@ TEST(JSONCodingTest, TypesAreStrict) {
       EXPECT_EQ(error.codingPath(), row.field);
     }
   }
+}
+
+TEST(JSONCodingTest, WholeNumbersWithAFractionOrExponentReadExactly) {
+  constexpr std::int64_t kMinimum = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMaximum = std::numeric_limits<std::int64_t>::max();
+  struct Row {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> count;  // nothing: refused as out of range
+  };
+  const Row rows[] = {
+      {"the smallest 64-bit integer", "-9223372036854775808", kMinimum},
+      {"the smallest 64-bit integer with a fraction", "-9223372036854775808.0", kMinimum},
+      {"the smallest 64-bit integer with an exponent", "-92233720368547758080e-1", kMinimum},
+      {"one below the range with a fraction", "-9223372036854775809.0", std::nullopt},
+      {"a fraction just below the smallest integer", "-9223372036854775808.5", std::nullopt},
+      {"a fraction just above the smallest integer", "-9223372036854775807.5", std::nullopt},
+      {"the largest 64-bit integer with a fraction", "9223372036854775807.0", kMaximum},
+      {"2^63 with a fraction", "9223372036854775808.0", std::nullopt},
+      {"a whole number beyond 2^53 with a fraction", "9007199254740993.00", 9007199254740993},
+      {"zero with a fraction", "0.0", 0},
+  };
+  // Written out as text: a parsed document would show the number as a double.
+  const auto probeText = [](const std::string& count, const std::string& level) {
+    return R"({"count":)" + count + R"(,"level":)" + level + R"(,"flag":true,"state":"Mania"})";
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text = probeText(row.text, "0");
+    if (row.count) {
+      EXPECT_EQ(kDecoder.decode<Probe>(text).count, *row.count);
+      continue;
+    }
+    try {
+      kDecoder.decode<Probe>(text);
+      ADD_FAILURE() << "decoded " << row.text;
+    } catch (const DecodingError& error) {
+      EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+      EXPECT_EQ(error.codingPath(), "count");
+    }
+  }
+
+  // Doubles keep their value, the sign of a negative zero included.
+  const Probe negativeZero = kDecoder.decode<Probe>(probeText("0", "-0.0"));
+  EXPECT_TRUE(std::signbit(negativeZero.level));
+  EXPECT_EQ(kDecoder.decode<Probe>(probeText("0", "-9223372036854775808.0")).level,
+            -9223372036854775808.0);
+  EXPECT_EQ(kDecoder.decode<Probe>(probeText("0", "1.5e1")).level, 15.0);
 }
 
 TEST(JSONCodingTest, FailuresNameThePathAndTheValue) {

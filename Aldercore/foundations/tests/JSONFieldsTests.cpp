@@ -106,6 +106,20 @@ struct Dial {
   bool operator==(const Dial&) const = default;
 };
 
+// A report whose extras are read if they can be and left absent if not.
+struct Note {
+  std::string date;
+  std::optional<std::string> source{};
+  std::optional<BipolarState> state{};
+  std::optional<std::vector<std::int64_t>> hours{};
+
+  static constexpr auto codingFields =
+      fields(field("date", &Note::date), field("source", &Note::source, kTolerant),
+             field("state", &Note::state, kTolerant), field("hours", &Note::hours, kTolerant));
+
+  bool operator==(const Note&) const = default;
+};
+
 const JSONEncoder kEncoder;
 const JSONDecoder kDecoder;
 
@@ -235,6 +249,31 @@ TEST(JSONFieldsTest, OwnCodingDefaultsAndHooksKeepTheirRules) {
     EXPECT_EQ(error.kind(), DecodingError::Kind::typeMismatch);
     EXPECT_EQ(error.codingPath(), "level");
   }
+}
+
+TEST(JSONFieldsTest, TolerantFieldsReadWhatTheyCanAndLeaveTheRestAbsent) {
+  struct Row {
+    const char* name;
+    const char* text;
+    Note note;
+  };
+  const Row rows[] = {
+      {"every extra readable",
+       R"({"date":"d","source":"keyword","state":"Mania","hours":[1,2]})",
+       {"d", "keyword", BipolarState::mania, std::vector<std::int64_t>{1, 2}}},
+      {"extras missing or null", R"({"date":"d","source":null})", {"d"}},
+      {"a number for text", R"({"date":"d","source":7})", {"d"}},
+      {"an unknown raw value", R"({"date":"d","state":"Manic"})", {"d"}},
+      {"one bad element spoils its list", R"({"date":"d","hours":[1,"2"]})", {"d"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(kDecoder.decode<Note>(row.text), row.note);
+  }
+  // The required key stays strict, and absent extras are not written.
+  EXPECT_THROW(kDecoder.decode<Note>(R"({"date":5,"source":"manual"})"), DecodingError);
+  EXPECT_EQ(kEncoder.encode(Note{"d", std::nullopt, BipolarState::euthymia}),
+            R"({"date":"d","state":"Euthymia"})");
 }
 
 TEST(JSONFieldsTest, TextCodedValuesTravelAsTheirTextAndRefuseOtherText) {
