@@ -1,0 +1,48 @@
+#pragma once
+
+// The JSON coding of LossyArray, for the .cpp files that instantiate it.
+
+#include "Aldercore/contracts/LossyArray.h"
+#include "Aldercore/foundations/JSONCoding.h"
+
+namespace aldercore {
+
+template <class T>
+struct JSONCoding<LossyArray<T>> {
+  static Json encode(const LossyArray<T>& value, const JSONEncoder& encoder,
+                     const CodingPath& path) {
+    return JSONCoding<std::vector<T>>::encode(value.elements, encoder, path);
+  }
+
+  // Only a decoding failure skips an element; anything else (out of memory) propagates.
+  static LossyArray<T> decode(const Json& value, const JSONDecoder& decoder,
+                              const CodingPath& path) {
+    if (!value.is_array()) json_detail::throwTypeMismatch(value, path, "an array");
+    LossyArray<T> result;
+    result.elements.reserve(value.size());
+    std::size_t index = 0;
+    for (const Json& element : value) {
+      const CodingPath elementPath(path, index++);
+      try {
+        result.elements.push_back(JSONCoding<T>::decode(element, decoder, elementPath));
+      } catch (const DecodingError&) {
+        // An unreadable element is dropped without a trace, as the format allows.
+      }
+    }
+    return result;
+  }
+};
+
+template <class T>
+void LossyArrayField<T>::encode(KeyedEncodingContainer& container, std::string_view key,
+                                const std::optional<LossyArray<T>>& value) {
+  container.encodeIfPresent(key, value);
+}
+
+template <class T>
+std::optional<LossyArray<T>> LossyArrayField<T>::decode(const KeyedDecodingContainer& container,
+                                                        std::string_view key) {
+  return container.decodeIfPresent<LossyArray<T>>(key);
+}
+
+}  // namespace aldercore
