@@ -73,7 +73,10 @@ public:
     const std::string what = "cannot write " + path.string();
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     // A hidden name beside the file: the rename stays inside one file system.
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string hiddenName = ".";
+    hiddenName += path.filename().string();
+    hiddenName += ".XXXXXX";
+    std::string temporary = (folder / hiddenName).string();
     // mkstemp creates the file with mode 0600.
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) throwError(errno, what);
