@@ -132,10 +132,11 @@ TEST(DogfoodLogReliabilityTest, AKillDuringARewriteLeavesTheOldFileOrTheNewOne) 
       << "no kill landed inside a rewrite in " << kAttempts << " attempts";
 }
 
-// Eight threads make 100 mixed calls each on one log without waiting for them: every
-// call runs after the ones its thread made before, and nothing is lost. Most calls
-// replace the thread's classifier or shadow event of its own day, which shows their
-// order without growing the log, so each call's whole-file rewrite stays quick.
+// Eight threads make 100 calls each on one log without waiting for them, of every
+// operation between them: every call runs after the ones its thread made before, and
+// nothing is lost. Most calls replace the thread's classifier event (even threads) or
+// shadow event (odd threads) of its own day, which shows their order without growing
+// the log, so that each call's whole-file rewrite stays quick.
 TEST(DogfoodLogReliabilityTest, EightThreadsOfMixedCallsKeepTheirOrderAndLoseNothing) {
   constexpr int kThreads = 8;
   constexpr int kCallsEach = 100;
@@ -186,7 +187,7 @@ TEST(DogfoodLogReliabilityTest, EightThreadsOfMixedCallsKeepTheirOrderAndLoseNot
         } else if (call % 5 == 0) {
           reads.push_back(log.allEvents());
           called[t].push_back(sofar);
-        } else if (call % 2 == 1) {
+        } else if (t % 2 == 0) {
           writes.push_back(log.logClassifier(dayOf(t), BipolarState::euthymia, call));
           sofar.classifier = call;
         } else {
