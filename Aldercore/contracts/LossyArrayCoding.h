@@ -13,6 +13,10 @@ struct JSONCoding<LossyArray<T>> {
                      const CodingPath& path) {
     return JSONCoding<std::vector<T>>::encode(value.elements, encoder, path);
   }
+  static void write(const LossyArray<T>& value, JSONTextWriter& writer, const JSONEncoder& encoder,
+                    const CodingPath& path) {
+    JSONCoding<std::vector<T>>::write(value.elements, writer, encoder, path);
+  }
 
   // Only a decoding failure skips an element; anything else (out of memory) propagates.
   static LossyArray<T> decode(const Json& value, const JSONDecoder& decoder,

@@ -47,18 +47,6 @@ std::optional<std::int64_t> SnapshotSelfReport::ConfidenceCoding::decode(
   return static_cast<std::int64_t>(rounded);
 }
 
-void SnapshotSelfReport::TextCoding::encode(KeyedEncodingContainer& container, std::string_view key,
-                                            const std::optional<std::string>& value) {
-  container.encodeIfPresent(key, value);
-}
-
-std::optional<std::string> SnapshotSelfReport::TextCoding::decode(
-    const KeyedDecodingContainer& container, std::string_view key) {
-  const Json* value = presentValue(container, key);
-  if (value == nullptr || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
-}
-
 void SnapshotSelfReport::ObservedAtCoding::encode(KeyedEncodingContainer& container,
                                                   std::string_view key,
                                                   const std::optional<Instant>& value) {
@@ -69,7 +57,11 @@ std::optional<Instant> SnapshotSelfReport::ObservedAtCoding::decode(
     const KeyedDecodingContainer& container, std::string_view key) {
   const Json* value = presentValue(container, key);
   if (value == nullptr || !value->is_string()) return std::nullopt;
-  return ISO8601::parseInstant(value->get_ref<const std::string&>());
+  const auto instant = ISO8601::parseInstant(value->get_ref<const std::string&>());
+  // "0001-01-01T00:00:00+01:00" reads, but lies before the first year the text can
+  // name in UTC: a report holding it could never be written back.
+  if (!instant || !ISO8601::format(*instant)) return std::nullopt;
+  return instant;
 }
 
 }  // namespace aldercore

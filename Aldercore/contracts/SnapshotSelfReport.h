@@ -28,15 +28,9 @@ struct SnapshotSelfReport {
     static std::optional<std::int64_t> decode(const KeyedDecodingContainer& container,
                                               std::string_view key);
   };
-  // A string as it is; absent for any other value.
-  struct TextCoding {
-    static void encode(KeyedEncodingContainer& container, std::string_view key,
-                       const std::optional<std::string>& value);
-    static std::optional<std::string> decode(const KeyedDecodingContainer& container,
-                                             std::string_view key);
-  };
   // ISO 8601 text with fractional seconds, else without; absent for anything else
-  // (also for a number, whatever the decoder's date strategy).
+  // (also for a number, whatever the decoder's date strategy) and for an instant
+  // that the kit could not write back (outside the years 0001 to 9999 in UTC).
   struct ObservedAtCoding {
     static void encode(KeyedEncodingContainer& container, std::string_view key,
                        const std::optional<Instant>& value);
@@ -61,8 +55,8 @@ struct SnapshotSelfReport {
   static constexpr auto codingFields =
       fields(field("date", &SnapshotSelfReport::date), field("state", &SnapshotSelfReport::state),
              field("confidence", &SnapshotSelfReport::confidence, ConfidenceCoding{}),
-             field("source", &SnapshotSelfReport::source, TextCoding{}),
-             field("notes", &SnapshotSelfReport::notes, TextCoding{}),
+             field("source", &SnapshotSelfReport::source, kTolerant),
+             field("notes", &SnapshotSelfReport::notes, kTolerant),
              field("observedAt", &SnapshotSelfReport::observedAt, ObservedAtCoding{}));
 
   bool operator==(const SnapshotSelfReport&) const = default;

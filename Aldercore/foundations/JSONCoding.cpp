@@ -35,6 +35,8 @@ void throwDataCorrupted(const CodingPath& path, const std::string& detail) {
   throw DecodingError(DecodingError::Kind::dataCorrupted, path.render(), detail);
 }
 
+std::string serialize(const Json& document) { return document.dump(); }
+
 void requireFinite(double value, const CodingPath& path) {
   if (!std::isfinite(value)) {
     throw EncodingError(path.render(), "JSON has no form for the number " + std::to_string(value));
@@ -45,6 +47,10 @@ void requireUTF8(std::string_view text, const CodingPath& path) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int64_t>(text.size());
   for (std::int64_t i = 0; i < length;) {
+    if (bytes[i] < 0x80) {  // ASCII, most text: no need to decode
+      ++i;
+      continue;
+    }
     const std::int64_t start = i;
     UChar32 character = 0;
     U8_NEXT(bytes, i, length, character);
@@ -201,7 +207,6 @@ public:
 
 }  // namespace
 
-std::string JSONEncoder::serialize(const Json& document) { return document.dump(); }
 
 Json JSONDecoder::parseDocument(std::string_view text) {
   Json document;
@@ -220,6 +225,23 @@ Json JSONCoding<Instant>::encode(Instant value, const JSONEncoder& encoder,
       return value.secondsSinceReferenceDate;
     case DateCodingStrategy::iso8601:
       if (auto text = ISO8601::format(value)) return *text;
+      throw EncodingError(path.render(), "the instant has no ISO 8601 form");
+  }
+  throw EncodingError(path.render(), "unknown date strategy");
+}
+
+void JSONCoding<Instant>::write(Instant value, JSONTextWriter& writer, const JSONEncoder& encoder,
+                               const CodingPath& path) {
+  switch (encoder.dateStrategy()) {
+    case DateCodingStrategy::secondsSinceReferenceDate:
+      json_detail::requireFinite(value.secondsSinceReferenceDate, path);
+      writer.writeDouble(value.secondsSinceReferenceDate);
+      return;
+    case DateCodingStrategy::iso8601:
+      if (auto text = ISO8601::format(value)) {
+        writer.writeString(*text);
+        return;
+      }
       throw EncodingError(path.render(), "the instant has no ISO 8601 form");
   }
   throw EncodingError(path.render(), "unknown date strategy");

@@ -8,7 +8,9 @@
 // - types are strict: a boolean is not a number, a string is not a number, an
 //   integer takes only a number with an exact integral value inside its range;
 // - instants follow the coder's date strategy;
-// - text that is not well-formed UTF-8 fails to encode (EncodingError).
+// - text that is not well-formed UTF-8 fails to encode (EncodingError);
+// - JSONEncoder::encode writes text straight from the values (JSONTextWriter), the
+//   same text as encodeToJSON(value).dump() without building the document first.
 // A record takes part by declaring its fields once (`codingFields`, see
 // JSONFields.h), from which both directions are derived here; a record whose rules
 // do not fit declared fields writes both directions by hand instead:
@@ -20,6 +22,7 @@
 #include "Aldercore/foundations/DecodingError.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/foundations/JSONFields.h"
+#include "Aldercore/foundations/JSONTextWriter.h"
 #include "Aldercore/foundations/RawValueEnum.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +33,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -53,7 +57,11 @@ class JSONEncoder;
 class JSONDecoder;
 
 // How one C++ type maps to one JSON value. `encode` may throw EncodingError and
-// `decode` throws DecodingError; both receive the path of the value.
+// `decode` throws DecodingError; both receive the path of the value. A coding may
+// also declare
+//   static void write(const T&, JSONTextWriter&, const JSONEncoder&, const CodingPath&);
+// which writes the text of exactly the value `encode` returns; a coding without it
+// is written through `encode`.
 template <class T>
 struct JSONCoding;
 
@@ -75,11 +83,24 @@ concept DeclaresFields = requires {
 template <class T>
 concept DeclaredRecord = DeclaresFields<T> && !KeyedRecord<T>;
 
-// Writes one JSON object, field by field, in call order.
+namespace json_detail {
+
+// The text of `value` as JSONCoding<V> encodes it.
+template <class V>
+void writeValue(const V& value, JSONTextWriter& writer, const JSONEncoder& encoder,
+                const CodingPath& path);
+
+}  // namespace json_detail
+
+// Writes one JSON object, field by field, in call order: into a document, or as
+// text for one field's own coding, which may then write only that field's key, once.
 class KeyedEncodingContainer {
 public:
   KeyedEncodingContainer(Json& object, const JSONEncoder& encoder, const CodingPath& path)
-      : m_object(object), m_encoder(encoder), m_path(path) {}
+      : m_object(&object), m_encoder(encoder), m_path(path) {}
+  KeyedEncodingContainer(JSONTextWriter& writer, std::string_view fieldKey,
+                         const JSONEncoder& encoder, const CodingPath& path)
+      : m_writer(&writer), m_fieldKey(fieldKey), m_encoder(encoder), m_path(path) {}
 
   template <class V>
   void encode(std::string_view key, const V& value);
@@ -89,12 +110,46 @@ public:
     if (value) encode(key, *value);
   }
   // Writes the key with an explicit null.
-  void encodeNull(std::string_view key) { m_object[std::string(key)] = nullptr; }
+  void encodeNull(std::string_view key) {
+    if (m_object != nullptr) {
+      put(key, nullptr);
+    } else {
+      writeKey(key);
+      m_writer->writeNull();
+    }
+  }
 
   const JSONEncoder& encoder() const { return m_encoder; }
 
 private:
-  Json& m_object;
+  // A key replaces an earlier value of the same key and otherwise goes last.
+  void put(std::string_view key, Json&& value) {
+    auto& members = m_object->get_ref<Json::object_t&>();
+    for (auto& member : members) {
+      if (member.first == key) {
+        member.second = std::move(value);
+        return;
+      }
+    }
+    members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                         std::forward_as_tuple(std::move(value)));
+  }
+
+  // Text once written cannot be replaced, so text takes the field's own key only.
+  void writeKey(std::string_view key) {
+    if (key != m_fieldKey || m_wroteFieldKey) {
+      throw std::logic_error("a field's coding wrote the key \"" + std::string(key) +
+                             "\"; it may write only its own key \"" + std::string(m_fieldKey) +
+                             "\", once");
+    }
+    m_wroteFieldKey = true;
+    m_writer->writeKey(key);
+  }
+
+  Json* m_object = nullptr;
+  JSONTextWriter* m_writer = nullptr;
+  std::string_view m_fieldKey;
+  bool m_wroteFieldKey = false;
   const JSONEncoder& m_encoder;
   const CodingPath& m_path;
 };
@@ -142,7 +197,11 @@ public:
   // for values JSON cannot hold.
   template <class T>
   std::string encode(const T& value) const {
-    return serialize(encodeToJSON(value));
+    std::string text;
+    JSONTextWriter writer(text);
+    const CodingPath root;
+    json_detail::writeValue(value, writer, *this, root);
+    return text;
   }
   template <class T>
   Json encodeToJSON(const T& value) const {
@@ -151,9 +210,6 @@ public:
   }
 
 private:
-  // Out of line, so that the JSON library's writer is compiled once.
-  static std::string serialize(const Json& document);
-
   DateCodingStrategy m_dateStrategy;
 };
 
@@ -193,6 +249,8 @@ namespace json_detail {
                                     std::string_view expected);
 [[noreturn]] void throwDataCorrupted(const CodingPath& path, const std::string& detail);
 void requireFinite(double value, const CodingPath& path);
+// The compact text of a document; out of line, so the library's writer is compiled once.
+std::string serialize(const Json& document);
 // JSON text is Unicode: a string that is not well-formed UTF-8 cannot be written.
 void requireUTF8(std::string_view text, const CodingPath& path);
 
@@ -206,6 +264,9 @@ std::uint64_t unsignedValue(const Json& value, const CodingPath& path, std::uint
 template <>
 struct JSONCoding<bool> {
   static Json encode(bool value, const JSONEncoder&, const CodingPath&) { return value; }
+  static void write(bool value, JSONTextWriter& writer, const JSONEncoder&, const CodingPath&) {
+    writer.writeBool(value);
+  }
   static bool decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
     if (!value.is_boolean()) json_detail::throwTypeMismatch(value, path, "a boolean");
     return value.get<bool>();
@@ -215,6 +276,13 @@ struct JSONCoding<bool> {
 template <std::integral T>
 requires(!std::same_as<T, bool>) struct JSONCoding<T> {
   static Json encode(T value, const JSONEncoder&, const CodingPath&) { return value; }
+  static void write(T value, JSONTextWriter& writer, const JSONEncoder&, const CodingPath&) {
+    if constexpr (std::is_signed_v<T>) {
+      writer.writeInteger(value);
+    } else {
+      writer.writeUnsigned(value);
+    }
+  }
   static T decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
     if constexpr (std::is_signed_v<T>) {
       return static_cast<T>(json_detail::integerValue(value, path, std::numeric_limits<T>::min(),
@@ -231,6 +299,11 @@ struct JSONCoding<double> {
     json_detail::requireFinite(value, path);
     return value;
   }
+  static void write(double value, JSONTextWriter& writer, const JSONEncoder&,
+                    const CodingPath& path) {
+    json_detail::requireFinite(value, path);
+    writer.writeDouble(value);
+  }
   static double decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
     if (!value.is_number()) json_detail::throwTypeMismatch(value, path, "a number");
     return value.get<double>();
@@ -243,6 +316,11 @@ struct JSONCoding<std::string> {
     json_detail::requireUTF8(value, path);
     return value;
   }
+  static void write(const std::string& value, JSONTextWriter& writer, const JSONEncoder&,
+                    const CodingPath& path) {
+    json_detail::requireUTF8(value, path);
+    writer.writeString(value);
+  }
   static std::string decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
     if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
     return value.get<std::string>();
@@ -252,6 +330,8 @@ struct JSONCoding<std::string> {
 template <>
 struct JSONCoding<Instant> {
   static Json encode(Instant value, const JSONEncoder& encoder, const CodingPath& path);
+  static void write(Instant value, JSONTextWriter& writer, const JSONEncoder& encoder,
+                    const CodingPath& path);
   static Instant decode(const Json& value, const JSONDecoder& decoder, const CodingPath& path);
 };
 
@@ -259,6 +339,9 @@ template <RawValueEnum E>
 struct JSONCoding<E> {
   static Json encode(E value, const JSONEncoder&, const CodingPath&) {
     return std::string(rawValue(value));
+  }
+  static void write(E value, JSONTextWriter& writer, const JSONEncoder&, const CodingPath&) {
+    writer.writeString(rawValue(value));
   }
   static E decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
     if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
@@ -284,6 +367,12 @@ struct JSONCoding<T> {
     json_detail::requireUTF8(text, path);
     return text;
   }
+  static void write(const T& value, JSONTextWriter& writer, const JSONEncoder&,
+                    const CodingPath& path) {
+    const std::string text = JSONText<T>::format(value);
+    json_detail::requireUTF8(text, path);
+    writer.writeString(text);
+  }
   static T decode(const Json& value, const JSONDecoder&, const CodingPath& path) {
     if (!value.is_string()) json_detail::throwTypeMismatch(value, path, "a string");
     const auto& text = value.get_ref<const std::string&>();
@@ -300,6 +389,14 @@ struct JSONCoding<std::optional<T>> {
                      const CodingPath& path) {
     return value ? JSONCoding<T>::encode(*value, encoder, path) : Json(nullptr);
   }
+  static void write(const std::optional<T>& value, JSONTextWriter& writer,
+                    const JSONEncoder& encoder, const CodingPath& path) {
+    if (value) {
+      json_detail::writeValue(*value, writer, encoder, path);
+    } else {
+      writer.writeNull();
+    }
+  }
   static std::optional<T> decode(const Json& value, const JSONDecoder& decoder,
                                  const CodingPath& path) {
     if (value.is_null()) return std::nullopt;
@@ -312,11 +409,21 @@ struct JSONCoding<std::vector<T>> {
   static Json encode(const std::vector<T>& values, const JSONEncoder& encoder,
                      const CodingPath& path) {
     Json array = Json::array();
+    array.get_ref<Json::array_t&>().reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
       const CodingPath element(path, i);
       array.push_back(JSONCoding<T>::encode(values[i], encoder, element));
     }
     return array;
+  }
+  static void write(const std::vector<T>& values, JSONTextWriter& writer,
+                    const JSONEncoder& encoder, const CodingPath& path) {
+    writer.beginArray();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const CodingPath element(path, i);
+      json_detail::writeValue(values[i], writer, encoder, element);
+    }
+    writer.endArray();
   }
   static std::vector<T> decode(const Json& value, const JSONDecoder& decoder,
                                const CodingPath& path) {
@@ -342,6 +449,17 @@ struct JSONCoding<std::map<std::string, T>> {
       object[key] = JSONCoding<T>::encode(element, encoder, child);
     }
     return object;
+  }
+  static void write(const std::map<std::string, T>& values, JSONTextWriter& writer,
+                    const JSONEncoder& encoder, const CodingPath& path) {
+    writer.beginObject();
+    for (const auto& [key, element] : values) {
+      const CodingPath child(path, key);
+      json_detail::requireUTF8(key, child);
+      writer.writeKey(key);
+      json_detail::writeValue(element, writer, encoder, child);
+    }
+    writer.endObject();
   }
   static std::map<std::string, T> decode(const Json& value, const JSONDecoder& decoder,
                                          const CodingPath& path) {
@@ -425,6 +543,32 @@ void encodeField(const Field& field, const Record& record, KeyedEncodingContaine
   }
 }
 
+// The text of one declared field; a field's own coding writes through a container
+// that takes only the field's key.
+template <class Field, class Record>
+void writeField(const Field& field, const Record& record, JSONTextWriter& writer,
+                const JSONEncoder& encoder, const CodingPath& path) {
+  using Member = typename Field::MemberType;
+  using Effective = EffectiveCoding<Member, typename Field::CodingType>;
+  checkFieldCoding<Member, Effective>();
+  const Member& value = record.*field.member;
+  if constexpr (std::is_same_v<Effective, OptionalField> ||
+                std::is_same_v<Effective, TolerantField>) {
+    if (!value) return;
+    const CodingPath child(path, field.key);
+    writer.writeKey(field.key);
+    writeValue(*value, writer, encoder, child);
+  } else if constexpr (std::is_same_v<Effective, RequiredField> ||
+                       std::is_same_v<Effective, DefaultedField>) {
+    const CodingPath child(path, field.key);
+    writer.writeKey(field.key);
+    writeValue(value, writer, encoder, child);
+  } else {
+    KeyedEncodingContainer container(writer, field.key, encoder, path);
+    Effective::encode(container, field.key, value);
+  }
+}
+
 template <class Field, class Record>
 void decodeField(const Field& field, const KeyedDecodingContainer& container, Record& record) {
   using Member = typename Field::MemberType;
@@ -489,12 +633,30 @@ struct JSONCoding<T> {
 
   static Json encode(const T& value, const JSONEncoder& encoder, const CodingPath& path) {
     Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(std::tuple_size_v<decltype(T::codingFields)>);
     KeyedEncodingContainer container(object, encoder, path);
     std::apply(
         [&](const auto&... field) { (json_detail::encodeField(field, value, container), ...); },
         T::codingFields);
     if constexpr (json_detail::EncodesAfterFields<T>) value.encodeAfterFields(container);
     return object;
+  }
+
+  // A record with rules after its fields is written through its document, since
+  // those rules may write any key.
+  static void write(const T& value, JSONTextWriter& writer, const JSONEncoder& encoder,
+                    const CodingPath& path) {
+    if constexpr (json_detail::EncodesAfterFields<T>) {
+      writer.writeJSON(json_detail::serialize(encode(value, encoder, path)));
+    } else {
+      writer.beginObject();
+      std::apply(
+          [&](const auto&... field) {
+            (json_detail::writeField(field, value, writer, encoder, path), ...);
+          },
+          T::codingFields);
+      writer.endObject();
+    }
   }
 
   static T decode(const Json& value, const JSONDecoder& decoder, const CodingPath& path) {
@@ -512,7 +674,12 @@ struct JSONCoding<T> {
 template <class V>
 void KeyedEncodingContainer::encode(std::string_view key, const V& value) {
   const CodingPath child(m_path, key);
-  m_object[std::string(key)] = JSONCoding<V>::encode(value, m_encoder, child);
+  if (m_object != nullptr) {
+    put(key, JSONCoding<V>::encode(value, m_encoder, child));
+  } else {
+    writeKey(key);
+    json_detail::writeValue(value, *m_writer, m_encoder, child);
+  }
 }
 
 template <class V>
@@ -537,5 +704,19 @@ std::optional<V> KeyedDecodingContainer::decodeIfPresent(std::string_view key) c
   const CodingPath child(m_path, key);
   return JSONCoding<V>::decode(*found, m_decoder, child);
 }
+
+namespace json_detail {
+
+template <class V>
+void writeValue(const V& value, JSONTextWriter& writer, const JSONEncoder& encoder,
+                const CodingPath& path) {
+  if constexpr (requires { JSONCoding<V>::write(value, writer, encoder, path); }) {
+    JSONCoding<V>::write(value, writer, encoder, path);
+  } else {
+    writer.writeJSON(serialize(JSONCoding<V>::encode(value, encoder, path)));
+  }
+}
+
+}  // namespace json_detail
 
 }  // namespace aldercore

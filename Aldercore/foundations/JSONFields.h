@@ -36,9 +36,10 @@
 //       static HrvInput decode(const KeyedDecodingContainer&, std::string_view key);
 //     };
 //     ... field("avg_hrv", &DailyMetrics::avg_hrv, HrvCoding{}) ...
-//   `encode` decides whether the key is written at all; `decode` sees the whole
-//   object, so it can tell a missing key from a null one, and may return a value
-//   instead of failing (tolerant fields). DailyMetrics is the example.
+//   `encode` decides whether the key is written at all (it writes no other key,
+//   and that one at most once); `decode` sees the whole object, so it can tell a
+//   missing key from a null one, and may return a value instead of failing
+//   (tolerant fields). DailyMetrics is the example.
 // Rules that span fields go in two hooks, declared together in the record and
 // defined in its .cpp; they run after the declared fields, in both directions:
 //   void encodeAfterFields(KeyedEncodingContainer&) const;

@@ -1,9 +1,9 @@
 // Decoding and encoding a year of dashboard snapshot, every tier filled: 365
 // posting days, 365 health days, 18 device aggregates a day and both
-// communication maps, about 2 MB of JSON. Each of our two directions is measured
-// beside the JSON library's own share of it: decoding (parse and typed reading)
-// beside a bare parse of the same text, encoding (building the JSON and writing
-// it) beside writing the already parsed document.
+// communication maps, about 2.4 MB of JSON. Each of our two directions is
+// measured beside the JSON library doing its part alone: decoding (parse and
+// typed reading) beside a bare parse of the same text into the same document
+// type, encoding (records to text) beside writing the already parsed document.
 
 #include "Aldercore/contracts/DashboardSnapshot.h"
 #include "Aldercore/foundations/Calendar.h"
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -121,12 +122,13 @@ OnDeviceAggregate deviceAggregate(const std::string& date, Instant dayStart,
           .value = kind.scale * random.fraction(),
           .unit = std::string(kind.unit),
           .sourceType = std::string(kind.sourceType),
-          .sourceInstanceKey = "ios-7F3A9C2E-4B1D-4E8A-9F60-2C5D8B1E7A43",
+          .sourceInstanceKey = "iphone-7F3A9C2E",
           .capturedAt = instant(23.5),
           .displayName = std::string(kind.displayName),
           .lastSuccessfulAt = instant(23.75),
           .freshnessDeadline = instant(48.0),
-          .stale = random.upTo(10) == 0,
+          // Producers flag only the stale values.
+          .stale = random.upTo(10) == 0 ? std::optional<bool>(true) : std::nullopt,
           .classifierStatus = random.upTo(4) == 0 ? "pending" : "included"};
 }
 
@@ -223,7 +225,18 @@ void BM_ParseSnapshotText(benchmark::State& state) {
   setBytes(state);
 }
 
-// Ours: write every record as JSON and the JSON as text.
+// For context: the library's other document type, whose objects are sorted maps
+// (the kit uses the one that keeps keys in order).
+void BM_ParseSnapshotTextSortedKeys(benchmark::State& state) {
+  const std::string& text = fixture().text;
+  for (auto _ : state) {
+    auto document = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(document);
+  }
+  setBytes(state);
+}
+
+// Ours: write every record as JSON text.
 void BM_EncodeSnapshot(benchmark::State& state) {
   const DashboardSnapshot& snapshot = fixture().snapshot;
   for (auto _ : state) {
@@ -245,6 +258,7 @@ void BM_DumpSnapshotDocument(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseSnapshotText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSnapshotTextSortedKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpSnapshotDocument)->Unit(benchmark::kMillisecond);
 

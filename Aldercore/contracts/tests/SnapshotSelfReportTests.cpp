@@ -158,6 +158,12 @@ TEST(SnapshotSelfReportTest, ObservedAtReadsInternetDateTimeTextOnly) {
       {"a space for the T is absent", R"("2024-05-01 08:30:00Z")", std::nullopt},
       {"an impossible date is absent", R"("2024-02-30T08:30:00Z")", std::nullopt},
       {"seconds as a number are absent", "736245000", std::nullopt},
+      {"an instant before the year 1 in UTC is absent", R"("0001-01-01T00:00:00+00:01")",
+       std::nullopt},
+      {"an instant after the year 9999 in UTC is absent", R"("9999-12-31T23:59:59-00:01")",
+       std::nullopt},
+      {"the last second of the year 9999 reads", R"("9999-12-31T23:59:59Z")",
+       Instant::fromSecondsSinceReferenceDate(252423993599.0)},
       {"null is absent", "null", std::nullopt},
   };
   for (const Row& row : rows) {

@@ -1,0 +1,94 @@
+#include "Aldercore/foundations/JSONTextWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <charconv>
+
+namespace aldercore {
+namespace {
+
+// The bytes the JSON library escapes; every other byte of well-formed UTF-8 is
+// written as it is.
+bool needsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
+void appendEscape(std::string& text, unsigned char byte) {
+  switch (byte) {
+    case '"':
+      text += "\\\"";
+      return;
+    case '\\':
+      text += "\\\\";
+      return;
+    case '\b':
+      text += "\\b";
+      return;
+    case '\t':
+      text += "\\t";
+      return;
+    case '\n':
+      text += "\\n";
+      return;
+    case '\f':
+      text += "\\f";
+      return;
+    case '\r':
+      text += "\\r";
+      return;
+    default: {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+      text.append(escape, sizeof escape);
+    }
+  }
+}
+
+}  // namespace
+
+void JSONTextWriter::writeInteger(std::int64_t value) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  scalar(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+void JSONTextWriter::writeUnsigned(std::uint64_t value) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  scalar(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+void JSONTextWriter::writeDouble(double value) {
+  // The library's own shortest round-trip form, the function its dump() calls.
+  std::array<char, 64> digits{};
+  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  scalar(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+void JSONTextWriter::writeString(std::string_view text) {
+  beginValue();
+  appendQuoted(text);
+  m_afterValue = true;
+}
+
+void JSONTextWriter::writeKey(std::string_view key) {
+  beginValue();
+  appendQuoted(key);
+  m_text += ':';
+  m_afterValue = false;
+}
+
+void JSONTextWriter::appendQuoted(std::string_view text) {
+  m_text += '"';
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!needsEscape(byte)) continue;
+    m_text.append(text.data() + run, i - run);
+    appendEscape(m_text, byte);
+    run = i + 1;
+  }
+  m_text.append(text.data() + run, text.size() - run);
+  m_text += '"';
+}
+
+}  // namespace aldercore
