@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -13,6 +15,7 @@ namespace {
 // Long enough for another process's write of a large value to finish; a write still
 // waiting after that is dropped, as the store promises never to fail.
 constexpr int kBusyTimeoutMilliseconds = 5000;
+constexpr int kRetryMilliseconds = 5;
 
 // Each entry keeps its type by name, so a value reads back exactly as it was written:
 // bytes as a blob, text as text, a date as seconds since 2001-01-01 00:00:00 UTC.
@@ -56,6 +59,41 @@ bool execute(sqlite3* connection, const char* sql) {
   int step = SQLITE_ROW;
   while (step == SQLITE_ROW) step = sqlite3_step(statement.get());
   return step == SQLITE_DONE;
+}
+
+bool isBusy(int result) {
+  const int primary = result & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Whether the database has a table of that name; nothing when the file cannot be read
+// as a database.
+std::optional<bool> hasTable(sqlite3* connection, const char* name) {
+  const Statement statement =
+      prepare(connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  if (!statement) return std::nullopt;
+  sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+  const int step = sqlite3_step(statement.get());
+  if (step == SQLITE_ROW) return true;
+  if (step == SQLITE_DONE) return false;
+  return std::nullopt;
+}
+
+// Switching to WAL needs the database to itself for a moment, and SQLite does not wait
+// for that on its own: two processes opening a new store at once would otherwise see one
+// of them fail. So it is retried for as long as the busy timeout. A file system without
+// WAL keeps the mode it has, and the store still works, each write waiting its turn.
+bool useWAL(sqlite3* connection) {
+  const auto giveUp =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMilliseconds);
+  while (true) {
+    const Statement statement = prepare(connection, "PRAGMA journal_mode = WAL");
+    if (!statement) return false;
+    const int step = sqlite3_step(statement.get());
+    if (step == SQLITE_ROW) return true;
+    if (!isBusy(step) || std::chrono::steady_clock::now() >= giveUp) return false;
+    sqlite3_sleep(kRetryMilliseconds);
+  }
 }
 
 // Resets a cached statement when the operation using it ends, however it ends.
@@ -106,21 +144,32 @@ std::unique_ptr<SQLiteKeyValueStore> SQLiteKeyValueStore::open(const std::filesy
   sqlite3_busy_timeout(handle.get(), kBusyTimeoutMilliseconds);
 
   // The first statement reads the file's header, so a file that is not a database fails
-  // here, and a database whose `entries` table is another program's fails to prepare;
-  // neither is written to.
-  if (!execute(handle.get(), kSchema)) return nullptr;
+  // here; a database whose `entries` table is another program's fails to prepare ours.
+  // Neither is written to.
+  const std::optional<bool> hasEntries = hasTable(handle.get(), "entries");
+  if (!hasEntries) return nullptr;
+  if (*hasEntries && (!prepare(handle.get(), kSelect) || !prepare(handle.get(), kUpsert))) {
+    return nullptr;
+  }
+
+  // WAL lets other processes read while one writes. NORMAL synchronisation in WAL mode
+  // keeps the database whole across a crash of any process and syncs at checkpoints.
+  if (!useWAL(handle.get()) || !execute(handle.get(), "PRAGMA synchronous = NORMAL")) {
+    return nullptr;
+  }
+  // IMMEDIATE takes the write lock first, waiting its turn, so two processes creating
+  // the table at once never meet in the middle of a transaction.
+  if (!execute(handle.get(), "BEGIN IMMEDIATE")) return nullptr;
+  if (!execute(handle.get(), kSchema) || !execute(handle.get(), "COMMIT")) {
+    execute(handle.get(), "ROLLBACK");
+    return nullptr;
+  }
+
   auto connection = std::make_unique<Connection>();
   connection->select = prepare(handle.get(), kSelect);
   connection->upsert = prepare(handle.get(), kUpsert);
   connection->remove = prepare(handle.get(), kDelete);
   if (!connection->select || !connection->upsert || !connection->remove) return nullptr;
-
-  // WAL lets other processes read while one writes. NORMAL synchronisation in WAL mode
-  // keeps the database whole across a crash of any process and syncs at checkpoints.
-  if (!execute(handle.get(), "PRAGMA journal_mode = WAL") ||
-      !execute(handle.get(), "PRAGMA synchronous = NORMAL")) {
-    return nullptr;
-  }
   connection->handle = std::move(handle);
   return std::unique_ptr<SQLiteKeyValueStore>(new SQLiteKeyValueStore(path, std::move(connection)));
 }

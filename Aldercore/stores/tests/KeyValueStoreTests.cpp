@@ -1,3 +1,4 @@
+#include "Aldercore/stores/AppGroupDefaults.h"
 #include "Aldercore/stores/InMemoryKeyValueStore.h"
 #include "Aldercore/stores/SQLiteKeyValueStore.h"
 #include "Aldercore/stores/tests/ChildProcess.h"
@@ -226,12 +227,17 @@ TEST(SQLiteKeyValueStoreTest, FailsToOpenInAFolderThatDoesNotExist) {
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
-// Two processes of the app group write 1,000 keys each into one database at the same
-// time; nothing is lost and each sees every value of the other.
+// Two processes of the app group open its suite (both creating it, at once) and write
+// 1,000 keys each into it at the same time; nothing is lost and each sees every value
+// of the other.
 TEST(SQLiteKeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kKeysEach = 1000;
   TemporaryFolder folder;
-  const auto path = folder / "defaults.sqlite";
+  const StoreLocations locations{.home = folder / "home",
+                                 .xdgDataHome = std::nullopt,
+                                 .executableName = "solvane-tests",
+                                 .layout = StoreLocations::Layout::xdgDataHome};
+  const auto path = folder / "home/.local/share/group.org.solvane.tests/defaults.sqlite";
   const auto keyOf = [](int process, int i) {
     return "process" + std::to_string(process) + ".key" + std::to_string(i);
   };
@@ -244,7 +250,7 @@ TEST(SQLiteKeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   const auto body = [&](int process) {
     return [&, process]() -> int {
       go[process].receive();
-      const auto store = SQLiteKeyValueStore::open(path);
+      const auto store = AppGroupDefaults::openSuite("group.org.solvane.tests", locations);
       if (!store) {
         ready.send();
         return 2;
@@ -276,6 +282,45 @@ TEST(SQLiteKeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   ASSERT_TRUE(store);
   for (int p = 0; p < 2; ++p) {
     for (int i = 0; i < kKeysEach; ++i) ASSERT_EQ(store->data(keyOf(p, i)), valueOf(p, i));
+  }
+}
+
+// Programs of the group started at the same moment on a new machine all create the
+// suite at once, and the first ones write while the others still open it; every one
+// of them must end up on it, not on its own fallback store.
+TEST(SQLiteKeyValueStoreTest, ProcessesCreatingTheSuiteAtOnceAllOpenIt) {
+  constexpr int kProcesses = 4;
+  constexpr int kRounds = 15;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    TemporaryFolder folder;
+    const StoreLocations locations{.home = folder / "home",
+                                   .xdgDataHome = std::nullopt,
+                                   .executableName = "solvane-tests",
+                                   .layout = StoreLocations::Layout::xdgDataHome};
+    Pipe go;
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int p = 0; p < kProcesses; ++p) {
+      children.push_back(std::make_unique<ChildProcess>([&, p]() -> int {
+        go.receive();
+        const auto store = AppGroupDefaults::openSuite("group.org.solvane.tests", locations);
+        if (!store) return 2;
+        // Writing straight away, so that the later openings meet the earlier writes.
+        for (int i = 0; i < 100; ++i) {
+          store->set("process " + std::to_string(p) + " key " + std::to_string(i), Data{1});
+        }
+        store->set("opened by " + std::to_string(p), std::string("yes"));
+        return 0;
+      }));
+    }
+    for (int p = 0; p < kProcesses; ++p) ASSERT_TRUE(go.send());
+    for (auto& child : children) EXPECT_EQ(child->wait(), 0);
+
+    const auto store = AppGroupDefaults::openSuite("group.org.solvane.tests", locations);
+    ASSERT_TRUE(store);
+    for (int p = 0; p < kProcesses; ++p) {
+      EXPECT_EQ(store->string("opened by " + std::to_string(p)), "yes");
+    }
   }
 }
 
