@@ -1,0 +1,69 @@
+#include "Aldercore/stores/ComplicationStore.h"
+
+#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/stores/AppGroup.h"
+#include "Aldercore/stores/AppGroupDefaults.h"
+
+namespace aldercore {
+
+const std::string& ComplicationStore::appGroupId() { return AppGroup::identifier(); }
+
+ComplicationStore& ComplicationStore::shared() {
+  static ComplicationStore store;
+  return store;
+}
+
+ComplicationStore::ComplicationStore(std::shared_ptr<KeyValueStore> defaults,
+                                     WidgetCenter& widgetCenter)
+    : m_defaults(defaults ? std::move(defaults) : AppGroupDefaults::shared()),
+      m_widgetCenter(widgetCenter) {}
+
+BipolarState ComplicationStore::latestState() const {
+  const auto stored = m_defaults->string(key);
+  return stored ? migrateLegacy(*stored) : BipolarState::unknown;
+}
+
+void ComplicationStore::setLatestState(BipolarState state) {
+  m_defaults->set(key, std::string(rawValue(state)));
+  m_widgetCenter.reloadAllTimelines();
+}
+
+std::optional<WatchStateSnapshot> ComplicationStore::latestPhoneSnapshot() const {
+  const auto stored = m_defaults->data(phoneSnapshotKey);
+  if (!stored) return std::nullopt;
+  const JSONDecoder decoder;
+  try {
+    return decoder.decode<WatchStateSnapshot>(
+        std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
+  } catch (const DecodingError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Instant> ComplicationStore::latestPhoneSnapshotReceivedAt() const {
+  return m_defaults->date(phoneSnapshotReceivedAtKey);
+}
+
+bool ComplicationStore::applyPhoneSnapshot(const WatchStateSnapshot& snapshot, Instant receivedAt,
+                                           bool updateDisplayedState) {
+  {
+    const std::lock_guard lock(m_applying);
+    const auto existing = latestPhoneSnapshot();
+    if (existing && existing->generatedAt > snapshot.generatedAt) return false;
+    Data encoded;
+    try {
+      encoded = dataFromText(JSONEncoder().encode(snapshot));
+    } catch (const EncodingError&) {
+      return false;
+    }
+    m_defaults->set(phoneSnapshotKey, std::move(encoded));
+    m_defaults->set(phoneSnapshotReceivedAtKey, receivedAt);
+    if (!updateDisplayedState) return true;
+    m_defaults->set(key, std::string(rawValue(snapshot.state())));
+  }
+  // Outside the lock: a widget host's handler may read the store or apply a snapshot.
+  m_widgetCenter.reloadAllTimelines();
+  return true;
+}
+
+}  // namespace aldercore

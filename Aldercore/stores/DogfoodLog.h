@@ -1,0 +1,148 @@
+#pragma once
+
+#include "Aldercore/classification/ShadowDay.h"
+#include "Aldercore/classification/ShadowSummary.h"
+#include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/Instant.h"
+#include "Aldercore/foundations/JSONFields.h"
+#include "Aldercore/foundations/RawValueEnum.h"
+#include "Aldercore/stores/FileSystem.h"
+#include "Aldercore/stores/SerialExecutor.h"
+#include "Aldercore/stores/StoreLocations.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aldercore {
+
+// A log of classifier results, shadow-classifier results and self-reports, for comparing
+// the classifiers with what the person reported. It is the file "dogfood-log.jsonl" in
+// the app group's container: one JSON event per line, ISO 8601 dates, rewritten whole
+// (and atomically) on every change. Each day keeps one classifier and one shadow event,
+// the latest; every self-report is kept.
+//
+// The operations of one log run one at a time in the order they were called, on the
+// log's own thread; each returns at once with a future of its result. None fails: without
+// a container the log is empty and logging does nothing; a line that is not UTF-8 or does
+// not decode is skipped (and dropped by the next rewrite); a file that cannot be read at
+// all reads as empty and is never overwritten; a failed write prints one line,
+// "[DogfoodLog] write failed: " and the error, and leaves the file as it was. Two logs on
+// one file (two processes) are not coordinated: each rewrite is whole, but one can undo
+// the other's last change.
+class DogfoodLog {
+public:
+  struct Event {
+    enum class Kind { classifier, selfReport, shadow };
+
+    // When the event was logged; written in whole seconds.
+    Instant timestamp;
+    Kind kind = Kind::classifier;
+    // The day key the event is about, "yyyy-MM-dd".
+    std::string date;
+    // A BipolarState raw value when the kit wrote it; read with `state()`.
+    std::string stateRaw;
+    // Classifier and shadow events only.
+    std::optional<std::int64_t> confidence{};
+    // Self-reports only: where the report came from.
+    std::optional<std::string> source{};
+
+    BipolarState state() const { return migrateLegacy(stateRaw); }
+
+    static constexpr auto codingFields =
+        fields(field("timestamp", &Event::timestamp), field("kind", &Event::kind),
+               field("date", &Event::date), field("stateRaw", &Event::stateRaw),
+               field("confidence", &Event::confidence), field("source", &Event::source));
+
+    bool operator==(const Event&) const = default;
+  };
+
+  // What the log reaches of the world; tests replace each part.
+  struct Options {
+    StoreLocations locations = StoreLocations::current();
+    std::shared_ptr<FileSystem> fileSystem = FileSystem::standard();
+    std::function<Instant()> now = &Instant::now;
+    // Where the diagnostic line goes: standard output unless replaced.
+    std::function<void(const std::string&)> printLine;
+  };
+
+  static constexpr std::string_view fileName = "dogfood-log.jsonl";
+
+  // The log of this process's app group (AppGroup::identifier()), created on first use.
+  static DogfoodLog& shared();
+
+  // The log in the container of `appGroupIdentifier`, which is created (mode 0700) when
+  // missing; without a container (no home, an identifier that is not a plain folder
+  // name, a folder that cannot be made) `fileURL` is absent.
+  explicit DogfoodLog(std::string_view appGroupIdentifier);
+  DogfoodLog(std::string_view appGroupIdentifier, Options options);
+  // Finishes the operations already called.
+  ~DogfoodLog();
+  DogfoodLog(const DogfoodLog&) = delete;
+  DogfoodLog& operator=(const DogfoodLog&) = delete;
+
+  const std::optional<std::filesystem::path>& fileURL() const { return m_fileURL; }
+
+  // Replaces the day's classifier event (every one for exactly that day key) with a new
+  // one at the end of the log.
+  std::future<void> logClassifier(std::string date, BipolarState state, std::int64_t confidence);
+  // As `logClassifier`, for the day's shadow event.
+  std::future<void> logShadow(std::string date, BipolarState state, std::int64_t confidence);
+  // Appends a self-report; several per day are kept.
+  std::future<void> logSelfReport(std::string date, BipolarState state,
+                                  std::optional<std::string> source);
+
+  // Every event that reads, in file order.
+  std::future<std::vector<Event>> allEvents();
+
+  // One day per day key with a shadow event, ascending: the latest shadow event's state
+  // and, when the day has one, the latest self-report's state as its label. On equal
+  // timestamps the earlier line wins. Pure; reads no file.
+  static std::vector<ShadowDay> shadowDays(std::span<const Event> events);
+
+  // ShadowEvaluator::evaluate over `shadowDays` of every event.
+  std::future<ShadowSummary> shadowSummary();
+
+  // Pairs of an elevated self-report (mixed episode, mania or hypomania) and a euthymic
+  // classifier event logged at most 48 hours apart, either way; every pair counts.
+  std::future<std::int64_t> missedElevationCount();
+
+  // The events as JSON lines joined by line feeds, without a final one ("" when empty).
+  // (`export` is a C++ keyword.)
+  std::future<std::string> exportText();
+
+  // Deletes the file; the next log operation creates it again.
+  std::future<void> clear();
+
+private:
+  struct ReadResult;
+
+  ReadResult readAllEvents() const;
+  void writeAllEvents(const std::vector<Event>& events) const;
+  void log(Event event, bool replacesTheDay);
+  void printDiagnostic(const std::string& error) const;
+
+  Options m_options;
+  std::optional<std::filesystem::path> m_fileURL;
+  // Last, so it finishes its work before the members that work uses go away.
+  SerialExecutor m_executor;
+};
+
+template <>
+struct RawValues<DogfoodLog::Event::Kind> {
+  static constexpr std::string_view typeName = "Kind";
+  static constexpr std::array cases = {
+      std::pair{DogfoodLog::Event::Kind::classifier, std::string_view("classifier")},
+      std::pair{DogfoodLog::Event::Kind::selfReport, std::string_view("selfReport")},
+      std::pair{DogfoodLog::Event::Kind::shadow, std::string_view("shadow")},
+  };
+};
+
+}  // namespace aldercore

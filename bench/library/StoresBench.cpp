@@ -1,0 +1,144 @@
+// The app group's stores: one write and one read of a 50 KB binary value in the shared
+// key-value database, and one DogfoodLog operation on logs of 1,000, 10,000 and 100,000
+// events. The log rewrites its whole file on every change, so an operation's time
+// should grow in step with the number of events.
+
+#include "Aldercore/foundations/JSONCoders.h"
+#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/stores/DogfoodLog.h"
+#include "Aldercore/stores/SQLiteKeyValueStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace aldercore;
+
+constexpr std::size_t kValueSize = 50 * 1024;
+constexpr const char* kGroup = "group.org.solvane.bench";
+// 2026-03-01T10:00:00Z
+constexpr Instant kNow = Instant::fromSecondsSinceReferenceDate(794'052'000.0);
+
+// A folder of its own in the temporary folder, removed afterwards.
+class BenchFolder {
+public:
+  BenchFolder()
+      : m_path(std::filesystem::temp_directory_path() /
+               ("aldercore-stores-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~BenchFolder() { std::filesystem::remove_all(m_path); }
+  const std::filesystem::path& path() const { return m_path; }
+
+private:
+  std::filesystem::path m_path;
+};
+
+Data randomValue() {
+  std::mt19937 random(50u);
+  Data value(kValueSize);
+  for (auto& byte : value) byte = static_cast<std::uint8_t>(random());
+  return value;
+}
+
+void BM_KeyValueWrite50KB(benchmark::State& state) {
+  const BenchFolder folder;
+  const auto store = SQLiteKeyValueStore::open(folder.path() / "defaults.sqlite");
+  const Data value = randomValue();
+  for (auto _ : state) store->set("dashboard.snapshot.latest", value);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kValueSize));
+}
+BENCHMARK(BM_KeyValueWrite50KB);
+
+void BM_KeyValueRead50KB(benchmark::State& state) {
+  const BenchFolder folder;
+  const auto store = SQLiteKeyValueStore::open(folder.path() / "defaults.sqlite");
+  store->set("dashboard.snapshot.latest", randomValue());
+  for (auto _ : state) benchmark::DoNotOptimize(store->data("dashboard.snapshot.latest"));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kValueSize));
+}
+BENCHMARK(BM_KeyValueRead50KB);
+
+// A year's worth of days cycled through, with every kind of event, as a log of a few
+// years of use would hold.
+void writeLog(const std::filesystem::path& file, int events) {
+  const BipolarState states[] = {BipolarState::euthymia, BipolarState::hypomania,
+                                 BipolarState::dysthymia, BipolarState::mania};
+  const DogfoodLog::Event::Kind kinds[] = {DogfoodLog::Event::Kind::classifier,
+                                           DogfoodLog::Event::Kind::shadow,
+                                           DogfoodLog::Event::Kind::selfReport};
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  for (int i = 0; i < events; ++i) {
+    const auto kind = kinds[i % 3];
+    DogfoodLog::Event event{
+        .timestamp = kNow.addingSeconds(-3600.0 * (events - i)),
+        .kind = kind,
+        .date = "2025-" + std::to_string(10 + i % 3) + "-" + std::to_string(10 + i % 19),
+        .stateRaw = std::string(rawValue(states[i % 4]))};
+    if (kind == DogfoodLog::Event::Kind::selfReport) {
+      event.source = "watch";
+    } else {
+      event.confidence = 40 + i % 60;
+    }
+    out << JSONCoders::encoder().encode(event) << '\n';
+  }
+}
+
+DogfoodLog::Options optionsIn(const BenchFolder& folder) {
+  DogfoodLog::Options options;
+  options.locations = {.home = folder.path(),
+                       .xdgDataHome = std::nullopt,
+                       .executableName = "stores-bench",
+                       .layout = StoreLocations::Layout::xdgDataHome};
+  options.now = [] { return kNow; };
+  return options;
+}
+
+// One classifier result for a day already in the log: read, replace, rewrite, sync. The
+// work runs on the log's own thread, so the time that counts is the wall-clock time.
+void BM_DogfoodLogOperation(benchmark::State& state) {
+  const BenchFolder folder;
+  DogfoodLog log(kGroup, optionsIn(folder));
+  const int events = static_cast<int>(state.range(0));
+  writeLog(*log.fileURL(), events);
+  for (auto _ : state) log.logClassifier("2026-03-01", BipolarState::euthymia, 70).get();
+  state.SetComplexityN(events);
+  state.SetItemsProcessed(state.iterations() * events);
+}
+BENCHMARK(BM_DogfoodLogOperation)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+// Reading every event alone, to tell the decoding from the encoding, writing and syncing.
+void BM_DogfoodLogReadAll(benchmark::State& state) {
+  const BenchFolder folder;
+  DogfoodLog log(kGroup, optionsIn(folder));
+  const int events = static_cast<int>(state.range(0));
+  writeLog(*log.fileURL(), events);
+  for (auto _ : state) benchmark::DoNotOptimize(log.allEvents().get());
+  state.SetComplexityN(events);
+  state.SetItemsProcessed(state.iterations() * events);
+}
+BENCHMARK(BM_DogfoodLogReadAll)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
