@@ -10,6 +10,7 @@
 #include "WrenlowMac/gui/PillButton.h"
 #include "WrenlowMac/gui/ProgressRow.h"
 #include "WrenlowMac/gui/RoundedPanel.h"
+#include "WrenlowMac/gui/ScrollingColumn.h"
 #include "WrenlowMac/gui/SegmentedControl.h"
 #include "WrenlowMac/gui/SummaryTile.h"
 #include "WrenlowMac/gui/SymbolLabel.h"
@@ -21,8 +22,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
-#include <QResizeEvent>
-#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,22 +81,6 @@ TextLabel* wrappingLabel(const QString& text, TextStyle style, Tint tint, QWidge
   return label;
 }
 
-// The scroll view's content: one column at most kColumnWidth wide, centred once the
-// window is wider than the column and its padding.
-class ColumnHost final : public QWidget {
-public:
-  explicit ColumnHost(QWidget* parent) : QWidget(parent) {}
-
-protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    const int side = std::max(kPadding, (event->size().width() - kColumnWidth) / 2);
-    if (QLayout* column = layout(); column && column->contentsMargins().left() != side) {
-      column->setContentsMargins(side, kPadding, side, kPadding);
-    }
-  }
-};
-
 // The window's background, painted in the palette's window colour.
 class Backdrop final : public QWidget {
 public:
@@ -123,27 +107,18 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
   auto* outer = columnLayout(this, 0);
   outer->addWidget(backdrop);
 
-  m_scrollArea = new QScrollArea(backdrop);
+  m_scrollArea = new ScrollingColumn(kColumnWidth, kPadding, backdrop);
   m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
-  m_scrollArea->setFrameShape(QFrame::NoFrame);
-  m_scrollArea->setWidgetResizable(true);
-  m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  m_scrollArea->viewport()->setAutoFillBackground(false);
-  m_scrollArea->setAutoFillBackground(false);
   columnLayout(backdrop, 0)->addWidget(m_scrollArea);
 
-  auto* host = new ColumnHost(m_scrollArea);
-  auto* column = columnLayout(host, kSectionSpacing, kPadding);
+  QVBoxLayout* column = m_scrollArea->column();
+  column->setSpacing(kSectionSpacing);
   column->addWidget(buildHeader());
   column->addWidget(buildLocalCard());
   column->addWidget(buildMessagesBox());
   column->addWidget(buildHealthBox());
   column->addWidget(buildDisclaimer());
   column->addStretch(1);
-  m_scrollArea->setWidget(host);
-  // QScrollArea turns the background on for its content; the backdrop paints it.
-  host->setAutoFillBackground(false);
 
   m_subscriptions.push_back(m_coordinator.observeAccessState(
       [this](MessagesAccessState state) { showAccessState(state); }));
@@ -346,21 +321,29 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   controls->addStretch(0);
   layout->addLayout(controls);
 
-  m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"), block);
-  m_progressRow->setObjectName(QStringLiteral("progressRow"));
-  layout->addWidget(m_progressRow);
-
   m_errorLine =
       new SymbolLabel("exclamationmark.circle", QString(), TextStyle::body, Tint::red, block);
   m_errorLine->setObjectName(QStringLiteral("errorLabel"));
-  layout->addWidget(m_errorLine);
 
+  // The progress row and the "nothing is read" text take turns in one slot as tall as
+  // the taller of them, so starting the first scan moves nothing below.
+  m_scanStatusSlot = new QStackedWidget(block);
+  m_scanStatusSlot->setObjectName(QStringLiteral("scanStatusSlot"));
+  m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"));
+  m_progressRow->setObjectName(QStringLiteral("progressRow"));
   m_nothingReadText = wrappingLabel(
       QStringLiteral("Nothing is read until you start a scan. Results stay in this app for the "
                      "current session and are not uploaded."),
-      TextStyle::callout, Tint::secondary, block);
+      TextStyle::callout, Tint::secondary, nullptr);
   m_nothingReadText->setObjectName(QStringLiteral("nothingReadLabel"));
-  layout->addWidget(m_nothingReadText);
+  m_scanStatusSlot->addWidget(m_nothingReadText);
+  m_scanStatusSlot->addWidget(m_progressRow);
+  m_scanStatusSlot->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+  // A scan clears the error line as it starts, so the progress row follows the
+  // controls directly, and the text follows the error line of a failed first scan.
+  layout->addWidget(m_errorLine);
+  layout->addWidget(m_scanStatusSlot);
 
   m_summaryBlock = buildSummaryBlock();
   m_summaryBlock->setParent(block);
@@ -443,13 +426,22 @@ QWidget* MessagesCompanionRootView::buildHealthBox() {
 }
 
 QWidget* MessagesCompanionRootView::buildDisclaimer() {
+  // The label sits in a row with a stretch after it: a row gives it at most 700 points
+  // and measures its wrapped height at the width it really gets, where the column
+  // would measure it at its own, wider width and then squeeze the sections above.
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("disclaimerRow"));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
   const std::string_view text = aldercore::Disclaimer::text;
   auto* label = wrappingLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                              TextStyle::footnote, Tint::secondary, nullptr);
+                              TextStyle::footnote, Tint::secondary, row);
   label->setObjectName(QStringLiteral("disclaimerLabel"));
   label->setMaximumWidth(700);
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-  return label;
+  layout->addWidget(label, 1);
+  layout->addStretch(0);
+  return row;
 }
 
 void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
@@ -508,13 +500,19 @@ void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& sum
     layout->addWidget(date);
     layout->addStretch(1);
     layout->addWidget(counts);
+    // Shown at once, not on a later turn of the event loop as a layout would: the
+    // summary's height is measured as soon as it is filled in.
     m_recentRows->addWidget(row);
-    if (shown + 1 < count) m_recentRows->addWidget(new Divider(m_recentActivity));
+    row->show();
+    if (shown + 1 < count) {
+      auto* divider = new Divider(m_recentActivity);
+      m_recentRows->addWidget(divider);
+      divider->show();
+    }
   }
 }
 
-void MessagesCompanionRootView::showScanning(bool scanning) {
-  m_progressRow->setVisible(scanning);
+void MessagesCompanionRootView::showScanning(bool) {
   updateScanButton();
   updateReadyPlaceholder();
 }
@@ -536,8 +534,11 @@ void MessagesCompanionRootView::updateScanButton() {
 
 void MessagesCompanionRootView::updateReadyPlaceholder() {
   const bool hasSummary = m_coordinator.summary().has_value();
+  const bool scanning = m_coordinator.isScanning();
   m_summaryBlock->setVisible(hasSummary);
-  m_nothingReadText->setVisible(!hasSummary && !m_coordinator.isScanning());
+  m_scanStatusSlot->setCurrentWidget(scanning ? static_cast<QWidget*>(m_progressRow)
+                                              : m_nothingReadText);
+  m_scanStatusSlot->setVisible(scanning || !hasSummary);
 }
 
 }  // namespace wrenlow

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+class QStackedWidget;
 class QVBoxLayout;
-class QScrollArea;
 
 namespace wrenlow {
 
@@ -24,6 +24,7 @@ class MessagesCompanionCoordinator;
 class BadgeLabel;
 class PillButton;
 class ProgressRow;
+class ScrollingColumn;
 class SegmentedControl;
 class SummaryTile;
 class SymbolLabel;
@@ -72,7 +73,7 @@ private:
   MessagesCompanionCoordinator& m_coordinator;
   std::shared_ptr<UrlOpener> m_urlOpener;
 
-  QScrollArea* m_scrollArea = nullptr;
+  ScrollingColumn* m_scrollArea = nullptr;
   BadgeLabel* m_statusBadge = nullptr;
   QWidget* m_checkingBlock = nullptr;
   QWidget* m_permissionBlock = nullptr;
@@ -80,6 +81,7 @@ private:
   QWidget* m_readyBlock = nullptr;
   SegmentedControl* m_timeWindowPicker = nullptr;
   PillButton* m_scanButton = nullptr;
+  QStackedWidget* m_scanStatusSlot = nullptr;
   ProgressRow* m_progressRow = nullptr;
   SymbolLabel* m_errorLine = nullptr;
   TextLabel* m_nothingReadText = nullptr;

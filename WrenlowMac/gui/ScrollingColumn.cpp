@@ -1,0 +1,116 @@
+#include "WrenlowMac/gui/ScrollingColumn.h"
+
+#include "WrenlowMac/gui/CompanionPalette.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace wrenlow {
+namespace {
+
+constexpr int kScrollBarWidth = 14;
+
+QString rgba(const QColor& color) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(color.alphaF(), 0, 'f', 3);
+}
+
+}  // namespace
+
+ScrollingColumn::ScrollingColumn(int maximumWidth, int padding, QWidget* parent)
+    : QScrollArea(parent), m_maximumWidth(maximumWidth), m_padding(padding) {
+  setFrameShape(QFrame::NoFrame);
+  // The column is sized here, to its height for the view's width, not by QScrollArea:
+  // a resizable content widget would be squeezed to the view whenever QScrollArea
+  // missed a change of the content's height.
+  setWidgetResizable(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+
+  m_content = new QWidget;
+  m_content->setObjectName(QStringLiteral("scrollContent"));
+  m_column = new QVBoxLayout(m_content);
+  m_column->setContentsMargins(padding, padding, padding, padding);
+  setWidget(m_content);
+  // QScrollArea turns the background on for its content; the window paints it.
+  m_content->setAutoFillBackground(false);
+  m_content->installEventFilter(this);
+  viewport()->installEventFilter(this);
+  styleScrollBar();
+}
+
+void ScrollingColumn::fitColumn() {
+  if (m_fitting) return;
+  m_fitting = true;
+  const int reserved = verticalScrollBar()->sizeHint().width();
+  const int full = contentsRect().width();
+  // The column's place does not depend on the bar: its width is always kept free.
+  const int usable = std::max(0, full - reserved);
+  const int side = std::max(m_padding, (usable - m_maximumWidth) / 2);
+  const int columnWidth = std::max(0, usable - 2 * side);
+
+  auto heightAt = [&](int viewportWidth) {
+    const int right = viewportWidth - side - columnWidth;
+    if (m_column->contentsMargins() != QMargins(side, m_padding, right, m_padding)) {
+      m_column->setContentsMargins(side, m_padding, right, m_padding);
+    }
+    return std::max(m_content->heightForWidth(viewportWidth),
+                    m_content->minimumSizeHint().height());
+  };
+  // The natural height is the same either way, as the column's width is.
+  int width = full;
+  const int natural = heightAt(width);
+  if (natural > contentsRect().height()) {
+    width = full - reserved;
+    heightAt(width);
+  }
+  m_content->resize(width, std::max(natural, contentsRect().height()));
+  m_fitting = false;
+}
+
+void ScrollingColumn::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  fitColumn();
+}
+
+void ScrollingColumn::changeEvent(QEvent* event) {
+  QScrollArea::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) styleScrollBar();
+}
+
+bool ScrollingColumn::eventFilter(QObject* watched, QEvent* event) {
+  // A change inside the column reaches the view in one of two ways: as a layout request
+  // to the column, or, when showing a section laid the column out at once, as one to
+  // the viewport (the column's parent) asking it to take the column's new size.
+  if (event->type() == QEvent::LayoutRequest && (watched == m_content || watched == viewport())) {
+    fitColumn();
+  }
+  return QScrollArea::eventFilter(watched, event);
+}
+
+void ScrollingColumn::styleScrollBar() {
+  const CompanionPalette colors = CompanionPalette::matching(palette());
+  const QString sheet =
+      QStringLiteral(
+          "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+          "QScrollBar::handle:vertical { background: %2; min-height: 36px;"
+          " border-radius: 4px; margin: 3px; }"
+          "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed"
+          " { background: %3; }"
+          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+          " { background: transparent; }")
+          .arg(kScrollBarWidth)
+          .arg(rgba(colors.scrollThumb), rgba(colors.scrollThumbActive));
+  if (verticalScrollBar()->styleSheet() != sheet) verticalScrollBar()->setStyleSheet(sheet);
+}
+
+}  // namespace wrenlow
