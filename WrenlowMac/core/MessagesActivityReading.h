@@ -5,6 +5,9 @@
 #include "WrenlowMac/core/MessagesAccessState.h"
 #include "WrenlowMac/core/MessagesScanSummary.h"
 
+#include <filesystem>
+#include <memory>
+
 namespace wrenlow {
 
 // What the coordinator needs from a Messages reader. Implementations hold no mutable
@@ -12,6 +15,14 @@ namespace wrenlow {
 class MessagesActivityReading {
 public:
   virtual ~MessagesActivityReading() = default;
+
+  // The Messages database file this reader reads.
+  virtual const std::filesystem::path& databaseURL() const = 0;
+
+  // A reader like this one in every other respect that reads `databaseURL` instead. This
+  // reader is left as it was.
+  virtual std::shared_ptr<const MessagesActivityReading> readingDatabase(
+      std::filesystem::path databaseURL) const = 0;
 
   // Whether the database can be read now: `ready`, `needsFullDiskAccess` or
   // `unavailable`, never `checking`. Never fails.

@@ -1,6 +1,7 @@
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 
 #include "WrenlowMac/core/BackgroundTask.h"
+#include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/Observable.h"
 
@@ -19,6 +20,22 @@ struct MessagesCompanionCoordinator::State {
   Observable<bool> isScanning{false};
   Observable<std::optional<std::string>> errorMessage{std::nullopt};
   Observable<int> selectedDays{kDefaultSelectedDays};
+  Observable<bool> canScan{false};
+  Observable<std::filesystem::path> databaseURL{std::filesystem::path()};
+
+  // Written after each change of the two fields canScan() is made of, so that its
+  // observers see both already stored.
+  void setAccessState(MessagesAccessState value) {
+    accessState.set(value);
+    updateCanScan();
+  }
+  void setIsScanning(bool value) {
+    isScanning.set(value);
+    updateCanScan();
+  }
+  void updateCanScan() {
+    canScan.set(accessState.get() == MessagesAccessState::ready && !isScanning.get());
+  }
 };
 
 MessagesCompanionCoordinator::MessagesCompanionCoordinator(
@@ -28,6 +45,7 @@ MessagesCompanionCoordinator::MessagesCompanionCoordinator(
   m_state->reader = std::move(reader);
   m_state->mainExecutor = std::move(mainExecutor);
   m_state->now = std::move(now);
+  m_state->databaseURL.set(m_state->reader->databaseURL());
 }
 
 MessagesCompanionCoordinator::~MessagesCompanionCoordinator() = default;
@@ -54,20 +72,33 @@ const MessagesActivityReading& MessagesCompanionCoordinator::reader() const {
   return *m_state->reader;
 }
 
+bool MessagesCompanionCoordinator::canScan() const { return m_state->canScan.get(); }
+
+bool MessagesCompanionCoordinator::canOpenDatabase() const { return !m_state->isScanning.get(); }
+
+const std::filesystem::path& MessagesCompanionCoordinator::databaseURL() const {
+  return m_state->databaseURL.get();
+}
+
+std::string MessagesCompanionCoordinator::databaseDisplayPath() const {
+  return homeRelativePath(databaseURL());
+}
+
 Future<void> MessagesCompanionCoordinator::refreshAccess() {
   State& state = *m_state;
   if (state.isScanning.get()) return Future<void>::ready();
-  state.accessState.set(MessagesAccessState::checking);
+  state.setAccessState(MessagesAccessState::checking);
   state.errorMessage.set(std::nullopt);
 
   Promise<void> finished;
   const auto probe = BackgroundTask::run<MessagesAccessState>(
       TaskPriority::utility, [reader = state.reader] { return reader->checkAccess().get(); });
   // Two probes may overlap (the start-up probe and a button press); each writes its
-  // answer when it arrives.
-  probe.then(state.mainExecutor, [weak = std::weak_ptr<State>(m_state),
+  // answer when it arrives, unless another file was opened since it started: its answer
+  // is about a file this run no longer reads.
+  probe.then(state.mainExecutor, [weak = std::weak_ptr<State>(m_state), reader = state.reader,
                                   finished](Future<MessagesAccessState> answer) mutable {
-    if (const auto state = weak.lock()) {
+    if (const auto state = weak.lock(); state && state->reader == reader) {
       // A probe that could not run at all (no thread, a failing reader) reads as
       // unavailable rather than leaving the app checking forever.
       MessagesAccessState result = MessagesAccessState::unavailable;
@@ -75,7 +106,7 @@ Future<void> MessagesCompanionCoordinator::refreshAccess() {
         result = answer.get();
       } catch (...) {
       }
-      state->accessState.set(result);
+      state->setAccessState(result);
     }
     finished.setValue();
   });
@@ -89,7 +120,7 @@ Future<void> MessagesCompanionCoordinator::scan() {
   if (state.accessState.get() != MessagesAccessState::ready || state.isScanning.get()) {
     return Future<void>::ready();
   }
-  state.isScanning.set(true);
+  state.setIsScanning(true);
   state.errorMessage.set(std::nullopt);
   const int days = state.selectedDays.get();
   const aldercore::Instant now = state.now();
@@ -114,14 +145,22 @@ Future<void> MessagesCompanionCoordinator::scan() {
         state->errorMessage.set(
             std::string(description(error.value_or(MessagesScanError::queryFailed))));
         if (error == MessagesScanError::accessRequired) {
-          state->accessState.set(MessagesAccessState::needsFullDiskAccess);
+          state->setAccessState(MessagesAccessState::needsFullDiskAccess);
         }
       }
-      state->isScanning.set(false);
+      state->setIsScanning(false);
     }
     finished.setValue();
   });
   return finished.future();
+}
+
+Future<void> MessagesCompanionCoordinator::openDatabase(std::filesystem::path databaseURL) {
+  State& state = *m_state;
+  if (state.isScanning.get()) return Future<void>::ready();
+  state.reader = state.reader->readingDatabase(std::move(databaseURL));
+  if (state.databaseURL.set(state.reader->databaseURL())) state.summary.set(std::nullopt);
+  return refreshAccess();
 }
 
 Subscription MessagesCompanionCoordinator::observeAccessState(
@@ -148,6 +187,16 @@ Subscription MessagesCompanionCoordinator::observeErrorMessage(
 Subscription MessagesCompanionCoordinator::observeSelectedDays(std::function<void(int)> observer) {
   return m_state->selectedDays.subscribe(
       [observer = std::move(observer)](const int& value) { observer(value); });
+}
+
+Subscription MessagesCompanionCoordinator::observeCanScan(std::function<void(bool)> observer) {
+  return m_state->canScan.subscribe(
+      [observer = std::move(observer)](const bool& value) { observer(value); });
+}
+
+Subscription MessagesCompanionCoordinator::observeDatabaseURL(
+    std::function<void(const std::filesystem::path&)> observer) {
+  return m_state->databaseURL.subscribe(std::move(observer));
 }
 
 }  // namespace wrenlow

@@ -8,6 +8,7 @@
 #include "WrenlowMac/core/MessagesScanSummary.h"
 #include "WrenlowMac/core/Subscription.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@
 namespace wrenlow {
 
 // The app's one piece of shared state: the Messages access state, the chosen window, the
-// running scan, the last summary and the last error text, and the two user actions.
+// running scan, the last summary and the last error text, the database file read in this
+// run, and the user actions on them.
 // Confined to the main thread: construct it, read and write it, and call its operations
 // there only; `mainExecutor` must run its work on that same thread. Background work never
 // touches it, and results are written back through `mainExecutor`. Each property notifies
@@ -45,7 +47,20 @@ public:
   // The window of the next scan in days; 90 at first. Writing it starts nothing.
   int selectedDays() const;
   void setSelectedDays(int days);
+  // The reader in use: the one given at construction until openDatabase replaces it.
   const MessagesActivityReading& reader() const;
+
+  // True exactly when access is `ready` and no scan runs: when `scan` would start one.
+  // The scan button and both scan commands are enabled by it.
+  bool canScan() const;
+  // True when no scan runs: when `openDatabase` would take another file.
+  bool canOpenDatabase() const;
+
+  // The Messages database file this run reads (the reader's location).
+  const std::filesystem::path& databaseURL() const;
+  // databaseURL() as the user knows it: "~/backup/sms.db" inside the home folder, the
+  // whole path elsewhere.
+  std::string databaseDisplayPath() const;
 
   // Re-probes access on a background thread at utility priority: `accessState` goes to
   // `checking`, then to the probe's answer. Does nothing while a scan runs. Never fails;
@@ -58,6 +73,14 @@ public:
   // future is settled on the main thread once `isScanning` is false again.
   Future<void> scan();
 
+  // Reads `databaseURL` instead of the current file for the rest of this run (nothing
+  // about the choice is kept after it) and probes access to it as `refreshAccess` does.
+  // The reader stays as it was in every other respect: read-only, nothing stored, the
+  // same failures. A different file drops the summary, which belonged to the old one.
+  // Does nothing while a scan runs. The returned future is settled on the main thread
+  // once the new file's access state is written.
+  Future<void> openDatabase(std::filesystem::path databaseURL);
+
   // Observers are called on the main thread with the new value, after it is stored.
   Subscription observeAccessState(std::function<void(MessagesAccessState)> observer);
   Subscription observeSummary(
@@ -65,6 +88,9 @@ public:
   Subscription observeIsScanning(std::function<void(bool)> observer);
   Subscription observeErrorMessage(std::function<void(const std::optional<std::string>&)> observer);
   Subscription observeSelectedDays(std::function<void(int)> observer);
+  // Told after each change of accessState or isScanning that changes canScan().
+  Subscription observeCanScan(std::function<void(bool)> observer);
+  Subscription observeDatabaseURL(std::function<void(const std::filesystem::path&)> observer);
 
 private:
   struct State;

@@ -1,5 +1,7 @@
 #include "WrenlowMac/core/MessagesDatabaseEnvironment.h"
 
+#include <sqlite3.h>
+
 #include <system_error>
 
 namespace wrenlow {

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <functional>
+
+// SQLite's connection handle, declared here so that users of the reader need no SQLite
+// header.
+struct sqlite3;
 
 namespace wrenlow {
 

@@ -1,16 +1,16 @@
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 
 #include "WrenlowMac/core/BackgroundTask.h"
+#include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesAggregateBuilder.h"
 #include "WrenlowMac/core/MessagesScanError.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
+#include <system_error>
 #include <utility>
-#include <vector>
 
 namespace wrenlow {
 namespace {
@@ -29,25 +29,27 @@ struct StatementFinalizer {
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+Instant windowStart(const aldercore::Calendar& calendar, int days, Instant now) {
+  if (const auto bound = calendar.addingDays(-days, now)) return *bound;
+  return now.addingSeconds(-static_cast<double>(days) * kSecondsPerDay);
+}
+
 bool isAccessDenied(int result) {
   const int primary = result & 0xff;
   return primary == SQLITE_CANTOPEN || primary == SQLITE_AUTH;
 }
 
-std::filesystem::path homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && *found->pw_dir) {
-    return found->pw_dir;
-  }
-  // No home folder at all: a location that holds no Messages database.
-  return "/";
+// `path` from the root, without "." or ".." components; as given when the current
+// folder cannot be read.
+std::filesystem::path absolutePath(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return (error ? path : absolute).lexically_normal();
 }
 
 }  // namespace
+
+const int MessagesDatabaseReader::kOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX;
 
 std::filesystem::path MessagesDatabaseReader::defaultDatabaseURL() {
   return homeFolder() / "Library/Messages/chat.db";
@@ -55,10 +57,20 @@ std::filesystem::path MessagesDatabaseReader::defaultDatabaseURL() {
 
 MessagesDatabaseReader::MessagesDatabaseReader(std::optional<std::filesystem::path> databaseURL,
                                                MessagesDatabaseEnvironment environment,
-                                               aldercore::Calendar calendar)
-    : m_databaseURL(databaseURL ? std::move(*databaseURL) : defaultDatabaseURL()),
+                                               std::optional<aldercore::Calendar> calendar)
+    : m_databaseURL(absolutePath(databaseURL ? *databaseURL : defaultDatabaseURL())),
       m_environment(std::move(environment)),
       m_calendar(std::move(calendar)) {}
+
+std::shared_ptr<const MessagesActivityReading> MessagesDatabaseReader::readingDatabase(
+    std::filesystem::path databaseURL) const {
+  return std::make_shared<MessagesDatabaseReader>(std::move(databaseURL), m_environment,
+                                                  m_calendar);
+}
+
+aldercore::Calendar MessagesDatabaseReader::scanCalendar() const {
+  return m_calendar ? *m_calendar : aldercore::Calendar::current();
+}
 
 Future<MessagesAccessState> MessagesDatabaseReader::checkAccess() const {
   if (!m_environment.fileExists(m_databaseURL)) {
@@ -84,27 +96,30 @@ Future<MessagesScanSummary> MessagesDatabaseReader::scan(int days, Instant now) 
   // The background thread works on its own copy of this value.
   return BackgroundTask::run<MessagesScanSummary>(
       TaskPriority::userInitiated,
-      [reader = *this, days, now] { return reader.readSummary(reader.m_databaseURL, days, now); });
+      [reader = *this, days, now] {
+        // The zone is read once, as the scan starts: the window's lower bound and every
+        // day key use the same one even if the system's zone changes meanwhile.
+        return reader.readSummary(days, now, reader.scanCalendar());
+      });
 }
 
 Instant MessagesDatabaseReader::lowerBound(int days, Instant now) const {
-  if (const auto bound = m_calendar.addingDays(-days, now)) return *bound;
-  return now.addingSeconds(-static_cast<double>(days) * kSecondsPerDay);
+  return windowStart(scanCalendar(), days, now);
 }
 
-MessagesScanSummary MessagesDatabaseReader::readSummary(const std::filesystem::path& databaseURL,
-                                                        int days, Instant now) const {
+MessagesScanSummary MessagesDatabaseReader::readSummary(int days, Instant now,
+                                                        const aldercore::Calendar& calendar) const {
   if (days < kMinimumDays || days > kMaximumDays) {
     throw makeScanFailure(MessagesScanError::queryFailed);
   }
-  if (!m_environment.fileExists(databaseURL)) {
+  if (!m_environment.fileExists(m_databaseURL)) {
     throw makeScanFailure(MessagesScanError::accessRequired);
   }
 
   // Declared before the statement, so the statement is finalized before the connection
   // closes, on every path out of here.
   sqlite3* handle = nullptr;
-  const int opened = m_environment.open(databaseURL, kOpenFlags, &handle);
+  const int opened = m_environment.open(m_databaseURL, kOpenFlags, &handle);
   const Connection connection(handle);
   if (opened != SQLITE_OK) {
     throw makeScanFailure(isAccessDenied(opened) ? MessagesScanError::accessRequired
@@ -135,9 +150,10 @@ MessagesScanSummary MessagesDatabaseReader::readSummary(const std::filesystem::p
                                : MessagesScanError::unsupportedDatabase);
   }
 
-  sqlite3_bind_double(statement.get(), 1, lowerBound(days, now).secondsSinceReferenceDate);
+  sqlite3_bind_double(statement.get(), 1,
+                      windowStart(calendar, days, now).secondsSinceReferenceDate);
 
-  MessagesAggregateBuilder builder(m_calendar);
+  MessagesAggregateBuilder builder(calendar);
   while (true) {
     const int step = sqlite3_step(statement.get());
     if (step == SQLITE_DONE) break;

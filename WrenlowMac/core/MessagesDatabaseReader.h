@@ -5,9 +5,8 @@
 #include "WrenlowMac/core/MessagesActivityReading.h"
 #include "WrenlowMac/core/MessagesDatabaseEnvironment.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -17,11 +16,12 @@ namespace wrenlow {
 // counts, lengths and times leave it, no message text is read, and nothing is written
 // anywhere (SQLite's temporary storage is kept in memory). Holds only immutable values, so
 // one reader may be shared by every thread; each call opens and closes its own connection.
-// Days and the window's lower bound are taken in `calendar` (the system's, following
-// changes of its time zone, unless a test pins one).
+// Days and the window's lower bound are taken in one calendar per scan: the one given, or
+// else the system's time zone as it is when the scan starts, kept for the whole scan.
 class MessagesDatabaseReader final : public MessagesActivityReading {
 public:
-  static constexpr int kOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX;
+  // SQLite's open flags of every connection (read-only, and one thread per connection).
+  static const int kOpenFlags;
   static constexpr int kBusyTimeoutMilliseconds = 2000;
   static constexpr int kMinimumDays = 1;
   static constexpr int kMaximumDays = 365;
@@ -49,34 +49,45 @@ public:
   // "Library/Messages/chat.db" in the current user's home folder.
   static std::filesystem::path defaultDatabaseURL();
 
-  // No location means defaultDatabaseURL().
+  // No location means defaultDatabaseURL(); a relative one is taken from the current
+  // folder now. No calendar means the system's, read as each scan starts.
   explicit MessagesDatabaseReader(
       std::optional<std::filesystem::path> databaseURL = std::nullopt,
       MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system(),
-      aldercore::Calendar calendar = aldercore::Calendar::autoupdatingCurrent());
+      std::optional<aldercore::Calendar> calendar = std::nullopt);
 
-  const std::filesystem::path& databaseURL() const { return m_databaseURL; }
+  // Absolute and without "." or ".." components.
+  const std::filesystem::path& databaseURL() const override { return m_databaseURL; }
+
+  // The same environment and calendar, another file.
+  std::shared_ptr<const MessagesActivityReading> readingDatabase(
+      std::filesystem::path databaseURL) const override;
 
   // Runs on the calling thread and returns a settled future.
   Future<MessagesAccessState> checkAccess() const override;
 
-  // Fails at once with `queryFailed` when `days` is outside 1 to 365; otherwise runs
-  // readSummary on a new background thread at user-initiated priority.
+  // Fails at once with `queryFailed` when `days` is outside 1 to 365; otherwise does the
+  // database work on a new background thread at user-initiated priority. A failed scan
+  // leaves nothing behind.
   Future<MessagesScanSummary> scan(int days, aldercore::Instant now) const override;
 
-  // The scan's work on the calling thread. Throws std::system_error carrying a
-  // MessagesScanError; a failed scan leaves nothing behind.
-  MessagesScanSummary readSummary(const std::filesystem::path& databaseURL, int days,
-                                  aldercore::Instant now) const;
+  // The calendar a scan starting now takes its days in.
+  aldercore::Calendar scanCalendar() const;
 
-  // The scan window's first instant: `days` calendar days before `now` at the same clock
-  // time, or `days` × 86400 seconds before it when the calendar cannot say.
+  // The scan window's first instant in scanCalendar(): `days` calendar days before `now`
+  // at the same clock time, or `days` × 86400 seconds before it when the calendar cannot
+  // say.
   aldercore::Instant lowerBound(int days, aldercore::Instant now) const;
 
 private:
+  // The scan's work on the calling thread, with days taken in `calendar`. Throws
+  // std::system_error carrying a MessagesScanError.
+  MessagesScanSummary readSummary(int days, aldercore::Instant now,
+                                  const aldercore::Calendar& calendar) const;
+
   std::filesystem::path m_databaseURL;
   MessagesDatabaseEnvironment m_environment;
-  aldercore::Calendar m_calendar;
+  std::optional<aldercore::Calendar> m_calendar;
 };
 
 }  // namespace wrenlow

@@ -2,6 +2,7 @@
 
 #include "Aldercore/foundations/Instant.h"
 #include "WrenlowMac/core/MessageDayAggregate.h"
+#include "WrenlowMac/core/MessagesScanTotals.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,9 @@ struct MessagesScanSummary {
   std::int64_t requestedDays = 0;
   aldercore::Instant scannedAt;
   std::vector<MessageDayAggregate> daily;
+
+  // The totals over every entry of `daily`; all zero when it is empty.
+  MessagesScanTotals totals() const;
 
   bool operator==(const MessagesScanSummary&) const = default;
 };

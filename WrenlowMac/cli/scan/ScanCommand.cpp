@@ -1,15 +1,18 @@
 #include "WrenlowMac/cli/scan/ScanCommand.h"
 
 #include "Aldercore/foundations/ISO8601.h"
-#include "WrenlowMac/core/ManualExecutor.h"
-#include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "Aldercore/foundations/RawValueEnum.h"
+#include "SolvaneVersion.h"
+#include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
-#include "WrenlowMac/core/MessagesScanError.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <memory>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <ostream>
 #include <system_error>
 
@@ -22,64 +25,155 @@ constexpr std::string_view kHelp =
     "conversations, how many late at night (local hours 0 to 4) and their average length.\n"
     "Message texts are never read; only counts, lengths and times are.\n"
     "\n"
+    "  PATH, --database PATH\n"
+    "                   the Messages database to read: the Messages app's own\n"
+    "                   (~/Library/Messages/chat.db, the default), a copy of it, or an\n"
+    "                   iPhone backup's sms.db\n"
     "  --days N         the window, 1 to 365 days back from now (default 90)\n"
-    "  --json           print one JSON object instead of a table\n"
-    "  --database PATH  the Messages database (default ~/Library/Messages/chat.db)\n"
+    "  --json           print one JSON object instead of a table; a failure is then\n"
+    "                   also printed, as {\"error\": {\"kind\", \"message\", \"database\"}}\n"
     "  --now INSTANT    the instant the window ends at, in ISO 8601 such as\n"
     "                   2025-03-31T10:00:00Z (default the current time)\n"
+    "  --version        show the version\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 when the scan ran, 1 when Messages cannot be read or the scan\n"
-    "failed, 2 when the command line is wrong.\n";
+    "Options take their value as the next argument or after '=' (--days=30). Days and\n"
+    "hours are local to the system's time zone (TZ), which the table names; its numbers\n"
+    "follow the locale (LC_ALL, LC_NUMERIC or LANG).\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the scan ran and its result was written\n"
+    "  1  the result could not be written\n"
+    "  2  the command line is wrong\n"
+    "  3  Messages can't be read yet: no file at the path, or access was denied\n"
+    "     (Full Disk Access) (kind accessRequired)\n"
+    "  4  the file could not be opened as a database (kind databaseUnavailable)\n"
+    "  5  the database is not of the Messages layout this version reads\n"
+    "     (kind unsupportedDatabase)\n"
+    "  6  the scan failed, for example because the database stayed busy\n"
+    "     (kind queryFailed)\n";
 
 std::optional<int> parseDays(std::string_view text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
-// Numbers in our texts never depend on the process locale.
-template <class Number>
-std::string numberText(Number value) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
-}
-
-std::string oneDecimal(double value) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::fixed, 1);
-  return std::string(buffer.data(), result.ptr);
-}
-
 std::string rightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+  // Grouping separators may take several bytes (a narrow no-break space), so the width
+  // counts characters.
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+  return characters >= width ? text : std::string(width - characters, ' ') + text;
 }
 
-std::string instantText(aldercore::Instant instant) {
+std::string leftAligned(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string utcInstantText(aldercore::Instant instant) {
   return aldercore::ISO8601::format(instant).value_or(
-      numberText(instant.secondsSinceReferenceDate) + " s after 2001-01-01T00:00:00Z");
+      std::to_string(instant.secondsSinceReferenceDate) + " s after 2001-01-01T00:00:00Z");
+}
+
+// "2025-03-31 12:00:00 +02:00": the clock time in `calendar`'s zone, to the second, and
+// that zone's offset from UTC at the instant.
+std::string localInstantText(aldercore::Instant instant, const aldercore::Calendar& calendar) {
+  const auto second =
+      aldercore::Instant::fromSecondsSinceReferenceDate(std::floor(instant.secondsSinceReferenceDate));
+  const auto local = calendar.components(second);
+  if (!local || !local->year || !local->month || !local->day || !local->hour || !local->minute ||
+      !local->second) {
+    return utcInstantText(instant);
+  }
+  const auto sameClockInUTC = aldercore::Calendar::utc().date(*local);
+  if (!sameClockInUTC) return utcInstantText(instant);
+  const long long offset = std::llround(sameClockInUTC->secondsSince(second));
+  const long long magnitude = std::llabs(offset);
+  std::array<char, 96> buffer{};
+  int length = std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d %c%02lld:%02lld",
+                             *local->year, *local->month, *local->day, *local->hour, *local->minute,
+                             *local->second, offset < 0 ? '-' : '+', magnitude / 3600,
+                             magnitude / 60 % 60);
+  // Zones of long ago kept offsets to the second.
+  if (magnitude % 60 != 0 && length > 0) {
+    length += std::snprintf(buffer.data() + length, buffer.size() - static_cast<std::size_t>(length),
+                            ":%02lld", magnitude % 60);
+  }
+  return std::string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
+}
+
+// The value of `--name VALUE` or `--name=VALUE` at `index` (moved past the value), or
+// nothing when `argument` is not that option. `missing` is set when the value is absent.
+std::optional<std::string_view> optionValue(const std::vector<std::string_view>& arguments,
+                                            std::size_t& index, std::string_view name,
+                                            bool& missing) {
+  const std::string_view argument = arguments[index];
+  if (argument == name) {
+    if (index + 1 >= arguments.size()) {
+      missing = true;
+      return std::string_view();
+    }
+    return arguments[++index];
+  }
+  if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+    return argument.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+std::string failureLine(const std::filesystem::path& database, MessagesScanError error) {
+  return "wrenlow-scan: " + homeRelativePath(database) + ": " + std::string(description(error)) +
+         "\n";
 }
 
 }  // namespace
 
+int exitStatus(MessagesScanError error) {
+  switch (error) {
+    case MessagesScanError::accessRequired:
+      return kAccessRequiredFailure;
+    case MessagesScanError::databaseUnavailable:
+      return kDatabaseUnavailableFailure;
+    case MessagesScanError::unsupportedDatabase:
+      return kUnsupportedDatabaseFailure;
+    case MessagesScanError::queryFailed:
+      break;
+  }
+  return kQueryFailedFailure;
+}
+
 std::variant<Options, UsageError> parseArguments(const std::vector<std::string_view>& arguments) {
   Options options;
+  const auto setDatabase = [&](std::string_view text) -> std::optional<UsageError> {
+    if (text.empty()) return UsageError{"the database path is empty"};
+    if (options.database) {
+      return UsageError{"more than one database given (\"" + options.database->string() +
+                        "\" and \"" + std::string(text) + "\")"};
+    }
+    options.database = std::filesystem::path(text);
+    return std::nullopt;
+  };
+  bool optionsEnded = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
-    const auto value = [&]() -> std::optional<std::string_view> {
-      if (index + 1 >= arguments.size()) return std::nullopt;
-      return arguments[++index];
-    };
-    if (argument == "--help" || argument == "-h") {
+    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+      if (auto error = setDatabase(argument)) return *error;
+      continue;
+    }
+    bool missing = false;
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--json") {
       options.json = true;
-    } else if (argument == "--days") {
-      const auto text = value();
-      if (!text) return UsageError{"--days needs a number of days"};
+    } else if (const auto text = optionValue(arguments, index, "--days", missing)) {
+      if (missing) return UsageError{"--days needs a number of days"};
       const auto days = parseDays(*text);
       if (!days || *days < MessagesDatabaseReader::kMinimumDays ||
           *days > MessagesDatabaseReader::kMaximumDays) {
@@ -87,21 +181,19 @@ std::variant<Options, UsageError> parseArguments(const std::vector<std::string_v
                           "\""};
       }
       options.days = *days;
-    } else if (argument == "--database") {
-      const auto text = value();
-      if (!text || text->empty()) return UsageError{"--database needs a path"};
-      options.database = std::filesystem::path(*text);
-    } else if (argument == "--now") {
-      const auto text = value();
-      if (!text) return UsageError{"--now needs an ISO 8601 instant"};
-      const auto now = aldercore::ISO8601::parseInstant(*text);
+    } else if (const auto path = optionValue(arguments, index, "--database", missing)) {
+      if (missing) return UsageError{"--database needs a path"};
+      if (auto error = setDatabase(*path)) return *error;
+    } else if (const auto instant = optionValue(arguments, index, "--now", missing)) {
+      if (missing) return UsageError{"--now needs an ISO 8601 instant"};
+      const auto now = aldercore::ISO8601::parseInstant(*instant);
       if (!now) {
         return UsageError{"--now takes an ISO 8601 instant such as 2025-03-31T10:00:00Z, not \"" +
-                          std::string(*text) + "\""};
+                          std::string(*instant) + "\""};
       }
       options.now = *now;
     } else {
-      return UsageError{"unknown argument \"" + std::string(argument) + "\""};
+      return UsageError{"unknown option \"" + std::string(argument) + "\""};
     }
   }
   return options;
@@ -127,36 +219,43 @@ nlohmann::ordered_json summaryJSON(const MessagesScanSummary& summary) {
   return document;
 }
 
-std::string summaryTable(const MessagesScanSummary& summary) {
-  std::int64_t sent = 0;
-  std::int64_t received = 0;
-  std::int64_t lateNight = 0;
-  for (const MessageDayAggregate& day : summary.daily) {
-    sent += day.sentCount;
-    received += day.receivedCount;
-    lateNight += day.lateNightCount;
-  }
-  std::string text = "Messages activity over " + numberText(summary.requestedDays) +
+nlohmann::ordered_json errorJSON(MessagesScanError error, const std::filesystem::path& database) {
+  nlohmann::ordered_json details;
+  details["kind"] = std::string(aldercore::rawValue(error));
+  details["message"] = std::string(description(error));
+  details["database"] = database.string();
+  nlohmann::ordered_json document;
+  document["error"] = std::move(details);
+  return document;
+}
+
+std::string summaryTable(const MessagesScanSummary& summary, const aldercore::Calendar& calendar,
+                         const LocaleNumberFormat& numbers) {
+  const MessagesScanTotals totals = summary.totals();
+  std::string text = "Messages activity over " + numbers.integer(summary.requestedDays) +
                      (summary.requestedDays == 1 ? " day" : " days") + " up to " +
-                     instantText(summary.scannedAt) + "\n";
-  text += "Active days: " + numberText(summary.daily.size()) + "  Sent: " + numberText(sent) +
-          "  Received: " + numberText(received) + "  Late night: " + numberText(lateNight) + "\n";
+                     localInstantText(summary.scannedAt, calendar) + ", by local day in " +
+                     calendar.timeZoneIdentifier() + "\n";
+  text += "Active days: " + numbers.integer(totals.activeDays) +
+          "  Sent: " + numbers.integer(totals.sentCount) +
+          "  Received: " + numbers.integer(totals.receivedCount) +
+          "  Late night: " + numbers.integer(totals.lateNightCount) + "\n";
   if (summary.daily.empty()) {
     return text + "No Messages activity was found in the selected window.\n";
   }
-  const auto row = [](std::string date, std::string sentText, std::string receivedText,
-                      std::string conversations, std::string late, std::string average) {
-    date.resize(std::max<std::size_t>(date.size(), 12), ' ');
-    return date + rightAligned(sentText, 6) + rightAligned(receivedText, 10) +
+  const auto row = [](const std::string& date, const std::string& sent,
+                      const std::string& received, const std::string& conversations,
+                      const std::string& late, const std::string& average) {
+    return leftAligned(date, 12) + rightAligned(sent, 6) + rightAligned(received, 10) +
            rightAligned(conversations, 15) + rightAligned(late, 12) + rightAligned(average, 16) +
            "\n";
   };
   text += '\n';
   text += row("Date", "Sent", "Received", "Conversations", "Late night", "Average length");
   for (const MessageDayAggregate& day : summary.daily) {
-    text += row(day.date, numberText(day.sentCount), numberText(day.receivedCount),
-                numberText(day.activeConversationCount), numberText(day.lateNightCount),
-                day.averageMessageLength ? oneDecimal(*day.averageMessageLength) : "-");
+    text += row(day.date, numbers.integer(day.sentCount), numbers.integer(day.receivedCount),
+                numbers.integer(day.activeConversationCount), numbers.integer(day.lateNightCount),
+                day.averageMessageLength ? numbers.oneDecimal(*day.averageMessageLength) : "-");
   }
   return text;
 }
@@ -168,50 +267,45 @@ int run(const std::vector<std::string_view>& arguments, std::ostream& out, std::
     return kUsageFailure;
   }
   const Options& options = std::get<Options>(parsed);
-  if (options.help) {
-    out << kUsage << "\n\n" << kHelp;
-    return out.flush() ? kSuccess : kFailure;
+  if (options.help || options.version) {
+    if (options.help) {
+      out << kUsage << "\n\n" << kHelp;
+    } else {
+      out << "wrenlow-scan " << solvane::kVersion << "\n";
+    }
+    return out.flush() ? kSuccess : kOutputFailure;
   }
 
-  // The same reader and coordinator as the app, with this thread as the main thread.
-  auto mainThread = std::make_shared<ManualExecutor>();
-  MessagesCompanionCoordinator coordinator(
-      std::make_shared<MessagesDatabaseReader>(options.database), mainThread,
-      [now = options.now] { return now.value_or(aldercore::Instant::now()); });
-
-  const Future<void> probe = coordinator.refreshAccess();
-  mainThread->runUntil([&] { return probe.isReady(); }, std::chrono::hours(24));
-  switch (coordinator.accessState()) {
-    case MessagesAccessState::needsFullDiskAccess:
-      err << description(MessagesScanError::accessRequired) << "\n";
-      return kFailure;
-    case MessagesAccessState::unavailable:
-    case MessagesAccessState::checking:
-      err << description(MessagesScanError::databaseUnavailable) << "\n";
-      return kFailure;
-    case MessagesAccessState::ready:
-      break;
+  // The zone is read once: the scan takes its days in it, and the table names it.
+  const aldercore::Calendar calendar = aldercore::Calendar::current();
+  // The app's own reader, without a separate access probe: the scan meets the same
+  // failures and reports them with the same texts.
+  const MessagesDatabaseReader reader(options.database, MessagesDatabaseEnvironment::system(),
+                                      calendar);
+  std::optional<MessagesScanSummary> summary;
+  MessagesScanError failure = MessagesScanError::queryFailed;
+  try {
+    summary = reader.scan(options.days, options.now.value_or(aldercore::Instant::now())).get();
+  } catch (...) {
+    // Any failure that is not one of the scan's own reads as a failed query, as in the app.
+    failure = scanErrorOf(std::current_exception()).value_or(MessagesScanError::queryFailed);
   }
-
-  coordinator.setSelectedDays(options.days);
-  const Future<void> scan = coordinator.scan();
-  mainThread->runUntil([&] { return scan.isReady(); }, std::chrono::hours(24));
-  if (coordinator.errorMessage() || !coordinator.summary()) {
-    err << coordinator.errorMessage().value_or(
-               std::string(description(MessagesScanError::queryFailed)))
-        << "\n";
-    return kFailure;
+  if (!summary) {
+    err << failureLine(reader.databaseURL(), failure);
+    if (options.json) out << errorJSON(failure, reader.databaseURL()).dump() << "\n" << std::flush;
+    return exitStatus(failure);
   }
 
   if (options.json) {
-    out << summaryJSON(*coordinator.summary()).dump() << "\n";
+    out << summaryJSON(*summary).dump() << "\n";
   } else {
-    out << summaryTable(*coordinator.summary());
+    out << summaryTable(*summary, calendar,
+                        LocaleNumberFormat(LocaleNumberFormat::numericLocaleFromEnvironment()));
   }
   // A result that never reached its reader is not a success.
   if (!out.flush()) {
     err << "wrenlow-scan: the result could not be written\n";
-    return kFailure;
+    return kOutputFailure;
   }
   return kSuccess;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/Instant.h"
+#include "WrenlowMac/cli/scan/LocaleNumberFormat.h"
+#include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/MessagesScanSummary.h"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +26,7 @@ struct Options {
   std::optional<std::filesystem::path> database;
   std::optional<aldercore::Instant> now;
   bool help = false;
+  bool version = false;
 };
 
 // Why the command line could not be understood.
@@ -31,26 +35,43 @@ struct UsageError {
 };
 
 inline constexpr std::string_view kUsage =
-    "usage: wrenlow-scan [--days N] [--json] [--database PATH] [--now INSTANT]";
+    "usage: wrenlow-scan [--days N] [--json] [--now INSTANT] [[--database] PATH]";
 
-// Exit statuses: the scan ran, access or the scan failed, the command line was wrong.
+// Exit statuses, one for each way the command can end.
 inline constexpr int kSuccess = 0;
-inline constexpr int kFailure = 1;
+// The scan ran but its result could not be written out.
+inline constexpr int kOutputFailure = 1;
 inline constexpr int kUsageFailure = 2;
+// The scan failed: the status of each MessagesScanError.
+inline constexpr int kAccessRequiredFailure = 3;
+inline constexpr int kDatabaseUnavailableFailure = 4;
+inline constexpr int kUnsupportedDatabaseFailure = 5;
+inline constexpr int kQueryFailedFailure = 6;
 
-// The arguments after the program name.
+int exitStatus(MessagesScanError error);
+
+// The arguments after the program name. Options that take a value accept it as the next
+// argument or after "=" ("--days=30"); "--" ends the options.
 std::variant<Options, UsageError> parseArguments(const std::vector<std::string_view>& arguments);
 
 // `{"requestedDays", "scannedAt", "daily": [...]}` with fields in that order;
 // `averageMessageLength` is left out of a day that has none.
 nlohmann::ordered_json summaryJSON(const MessagesScanSummary& summary);
 
-// The totals over all days, then one line per day, for a terminal.
-std::string summaryTable(const MessagesScanSummary& summary);
+// `{"error": {"kind", "message", "database"}}`: the case's raw value, its user text and
+// the database's full path.
+nlohmann::ordered_json errorJSON(MessagesScanError error, const std::filesystem::path& database);
 
-// Runs the whole command: probes access, scans, and prints the result to `out` or the
-// failure's user text to `err`. Returns the exit status. Reads the database only and
-// writes no file.
+// For a terminal: the window and its end in `calendar`'s zone, which is named as the zone
+// whose local days are listed; the totals over all days; then one line per day. Numbers
+// follow `numbers`.
+std::string summaryTable(const MessagesScanSummary& summary, const aldercore::Calendar& calendar,
+                         const LocaleNumberFormat& numbers);
+
+// Runs the whole command: scans on the app's own reader (which reads the database only
+// and writes no file) in the system's time zone as it is at the start, and prints the
+// result to `out`, or the failure to `err` as "wrenlow-scan: <file>: <user text>" (and,
+// with --json, also as errorJSON to `out`). Returns the exit status.
 int run(const std::vector<std::string_view>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace wrenlow::ScanCommand

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -177,6 +179,11 @@ TEST_F(MessagesCompanionCoordinatorTest, ProbesOffTheMainThreadAtALowerPriority)
   class ThreadRecordingReader final : public MessagesActivityReading {
   public:
     explicit ThreadRecordingReader(ProbeSeen& seen) : m_seen(seen) {}
+    const std::filesystem::path& databaseURL() const override { return m_databaseURL; }
+    std::shared_ptr<const MessagesActivityReading> readingDatabase(
+        std::filesystem::path) const override {
+      return std::make_shared<ThreadRecordingReader>(m_seen);
+    }
     Future<MessagesAccessState> checkAccess() const override {
       m_seen = {std::this_thread::get_id(), niceValueOfThisThread()};
       return Future<MessagesAccessState>::ready(MessagesAccessState::ready);
@@ -188,6 +195,7 @@ TEST_F(MessagesCompanionCoordinatorTest, ProbesOffTheMainThreadAtALowerPriority)
 
   private:
     ProbeSeen& m_seen;
+    std::filesystem::path m_databaseURL = "/Users/someone/Library/Messages/chat.db";
   };
   MessagesCompanionCoordinator recorded(std::make_shared<ThreadRecordingReader>(probeSeen), main);
   settle(recorded.refreshAccess());
@@ -204,12 +212,20 @@ TEST_F(MessagesCompanionCoordinatorTest, ProbesOffTheMainThreadAtALowerPriority)
 TEST_F(MessagesCompanionCoordinatorTest, AProbeThatCannotAnswerLeavesAccessUnavailable) {
   class ThrowingReader final : public MessagesActivityReading {
   public:
+    const std::filesystem::path& databaseURL() const override { return m_databaseURL; }
+    std::shared_ptr<const MessagesActivityReading> readingDatabase(
+        std::filesystem::path) const override {
+      return std::make_shared<ThrowingReader>();
+    }
     Future<MessagesAccessState> checkAccess() const override {
       throw std::runtime_error("no probe today");
     }
     Future<MessagesScanSummary> scan(int, Instant) const override {
       throw std::runtime_error("no scan today");
     }
+
+  private:
+    std::filesystem::path m_databaseURL = "/Users/someone/Library/Messages/chat.db";
   };
   MessagesCompanionCoordinator failing(std::make_shared<ThrowingReader>(), main);
   settle(failing.refreshAccess());
@@ -366,6 +382,122 @@ TEST_F(MessagesCompanionCoordinatorTest, AScanThatEndsAfterTheCoordinatorIsGoneI
   shortLived.reset();
   reader->answerScan(summaryOf(90, "2025-03-30", 1));
   settle(scan);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, CanScanExactlyWhenAccessIsReadyAndNoScanRuns) {
+  // Each change of canScan, with the two fields it is made of as they stand by then.
+  Lines changes;
+  const Subscription subscription = coordinator.observeCanScan([&](bool canScan) {
+    changes.push_back(std::string(canScan ? "true" : "false") + " with " +
+                      std::string(aldercore::rawValue(coordinator.accessState())) +
+                      (coordinator.isScanning() ? ", scanning" : ""));
+  });
+  EXPECT_FALSE(coordinator.canScan()) << "access is still being checked";
+
+  probeAnswering(MessagesAccessState::ready);
+  EXPECT_TRUE(coordinator.canScan());
+  reader->answerScan(summaryOf(90, "2025-03-30", 4));
+  const Future<void> scan = coordinator.scan();
+  EXPECT_FALSE(coordinator.canScan()) << "a scan runs";
+  EXPECT_FALSE(coordinator.canOpenDatabase()) << "a scan runs";
+  settle(scan);
+  EXPECT_TRUE(coordinator.canScan());
+  EXPECT_TRUE(coordinator.canOpenDatabase());
+  probeAnswering(MessagesAccessState::needsFullDiskAccess);
+  EXPECT_FALSE(coordinator.canScan());
+  EXPECT_TRUE(coordinator.canOpenDatabase());
+  probeAnswering(MessagesAccessState::unavailable);
+  EXPECT_FALSE(coordinator.canScan());
+
+  EXPECT_EQ(changes, (Lines{"true with ready", "false with ready, scanning", "true with ready",
+                            "false with checking"}))
+      << "only real changes are told, after both fields are stored";
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, OpensAnotherDatabaseForThisRunAndProbesItAgain) {
+  probeAnswering(MessagesAccessState::ready);
+  scanAnswering(summaryOf(90, "2025-03-30", 4));
+  scanFailing(std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed)));
+  ASSERT_TRUE(coordinator.summary());
+  ASSERT_TRUE(coordinator.errorMessage());
+  const std::filesystem::path before = coordinator.databaseURL();
+  EXPECT_EQ(before, reader->databaseURL());
+
+  ChangeLog log(coordinator);
+  std::vector<std::filesystem::path> told;
+  const Subscription subscription =
+      coordinator.observeDatabaseURL([&](const auto& path) { told.push_back(path); });
+  const Future<void> opened = coordinator.openDatabase("/Users/someone/backup/sms.db");
+  EXPECT_EQ(coordinator.databaseURL(), std::filesystem::path("/Users/someone/backup/sms.db"));
+  EXPECT_EQ(coordinator.reader().databaseURL(), coordinator.databaseURL());
+  EXPECT_EQ(reader->databaseURL(), before) << "the first reader is left as it was";
+  reader->answerAccess(MessagesAccessState::ready);
+  settle(opened);
+  EXPECT_EQ(told, (std::vector<std::filesystem::path>{"/Users/someone/backup/sms.db"}));
+  // The summary was the old file's; the window and everything else stay.
+  EXPECT_EQ(log.take(), (Lines{"summary=absent", "accessState=checking", "errorMessage=absent",
+                               "accessState=ready"}));
+  EXPECT_EQ(coordinator.selectedDays(), 90);
+
+  scanAnswering(summaryOf(90, "2025-03-29", 2));
+  EXPECT_EQ(reader->accessCallDatabases().back(), coordinator.databaseURL());
+  EXPECT_EQ(reader->scanCallDatabases(),
+            (std::vector<std::filesystem::path>{before, before, "/Users/someone/backup/sms.db"}));
+  EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-29", 2));
+
+  // Choosing the same file again only probes it again: the summary is still its own.
+  const Future<void> again = coordinator.openDatabase("/Users/someone/backup/sms.db");
+  reader->answerAccess(MessagesAccessState::ready);
+  settle(again);
+  EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-29", 2));
+  EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, ShowsTheDatabaseRelativeToTheHomeFolder) {
+  const char* previous = std::getenv("HOME");
+  const std::optional<std::string> saved =
+      previous ? std::optional<std::string>(previous) : std::nullopt;
+  ::setenv("HOME", "/Users/someone", 1);
+  reader->answerAccess(MessagesAccessState::ready);
+  reader->answerAccess(MessagesAccessState::ready);
+  settle(coordinator.openDatabase("/Users/someone/backup/sms.db"));
+  EXPECT_EQ(coordinator.databaseDisplayPath(), "~/backup/sms.db");
+  settle(coordinator.openDatabase("/Volumes/Backup/sms.db"));
+  EXPECT_EQ(coordinator.databaseDisplayPath(), "/Volumes/Backup/sms.db");
+  if (saved) {
+    ::setenv("HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, OpeningADatabaseDuringAScanDoesNothing) {
+  probeAnswering(MessagesAccessState::ready);
+  const Future<void> scan = coordinator.scan();
+  ChangeLog log(coordinator);
+  const std::filesystem::path before = coordinator.databaseURL();
+  const Future<void> refused = coordinator.openDatabase("/Users/someone/backup/sms.db");
+  EXPECT_TRUE(refused.isReady());
+  EXPECT_EQ(coordinator.databaseURL(), before);
+  EXPECT_EQ(reader->accessCallCount(), 1);
+  reader->answerScan(summaryOf(90, "2025-03-30", 4));
+  settle(scan);
+  EXPECT_EQ(reader->scanCallDatabases(), (std::vector<std::filesystem::path>{before}));
+  EXPECT_EQ(log.take(), (Lines{"summary=90 days", "isScanning=false"}));
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, AProbeOfTheFileReadBeforeIsNotTakenForTheNewOne) {
+  const Future<void> oldProbe = coordinator.refreshAccess();
+  ASSERT_TRUE(reader->waitForAccessCalls(1));
+  const Future<void> newProbe = coordinator.openDatabase("/Users/someone/backup/sms.db");
+  ASSERT_TRUE(reader->waitForAccessCalls(2));
+  // The old file's probe answers first, and last of all the new one's.
+  reader->answerAccess(MessagesAccessState::ready);
+  settle(oldProbe);
+  EXPECT_EQ(coordinator.accessState(), MessagesAccessState::checking);
+  reader->answerAccess(MessagesAccessState::needsFullDiskAccess);
+  settle(newProbe);
+  EXPECT_EQ(coordinator.accessState(), MessagesAccessState::needsFullDiskAccess);
 }
 
 TEST(MessagesCompanionCoordinator, ScansARealDatabaseFromTheMainThread) {

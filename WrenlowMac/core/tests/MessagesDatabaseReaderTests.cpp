@@ -6,8 +6,8 @@
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -339,11 +339,107 @@ TEST(MessagesDatabaseReader, FindsTheDatabaseInTheHomeFolderByDefault) {
   }
 }
 
+TEST(MessagesDatabaseReader, ReadsAnotherFileWithTheSameEnvironmentAndCalendar) {
+  TemporaryFolder folder;
+  // 22:30 UTC is already the next day at UTC+2, and late at night.
+  testsupport::writeMessagesDatabase(folder / "sms.db",
+                                     {{1, seconds("2024-03-01T22:30:00Z"), true, "hey", {1}}});
+  MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+  std::vector<std::filesystem::path> opened;
+  environment.open = [&](const std::filesystem::path& target, int flags, sqlite3** handle) {
+    opened.push_back(target);
+    return sqlite3_open_v2(target.c_str(), handle, flags, nullptr);
+  };
+  const MessagesDatabaseReader first("/nonexistent/chat.db", environment,
+                                     Calendar::fixedOffset(7200));
+  const auto other = first.readingDatabase(folder / "backup/../sms.db");
+  EXPECT_EQ(other->databaseURL(), folder / "sms.db");
+  EXPECT_EQ(first.databaseURL(), std::filesystem::path("/nonexistent/chat.db"));
+
+  EXPECT_EQ(other->checkAccess().get(), MessagesAccessState::ready);
+  const auto summary = other->scan(30, at("2024-03-10T00:00:00Z")).get();
+  EXPECT_EQ(summary.daily, (std::vector<MessageDayAggregate>{{"2024-03-02", 1, 0, 1, 1, 3.0}}));
+  EXPECT_EQ(opened, (std::vector<std::filesystem::path>{folder / "sms.db", folder / "sms.db"}));
+}
+
+// Sets TZ for as long as it lives, then puts back what was there.
+class TimeZoneVariable {
+public:
+  TimeZoneVariable() {
+    if (const char* value = std::getenv("TZ")) m_saved = value;
+  }
+  ~TimeZoneVariable() {
+    if (m_saved) {
+      ::setenv("TZ", m_saved->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+  }
+  TimeZoneVariable(const TimeZoneVariable&) = delete;
+  TimeZoneVariable& operator=(const TimeZoneVariable&) = delete;
+
+  static void set(const char* zone) { ::setenv("TZ", zone, 1); }
+
+private:
+  std::optional<std::string> m_saved;
+};
+
+TEST(MessagesDatabaseReader, KeepsTheZoneItStartedWithWhenTheSystemZoneChangesDuringTheScan) {
+  TimeZoneVariable zone;
+  TimeZoneVariable::set("Europe/Berlin");
+  TemporaryFolder folder;
+  testsupport::writeMessagesDatabase(
+      folder / "chat.db",
+      {// The window ends at 10:00 in Berlin, 17:00 in Tokyo, so it starts 30 days before at
+       // 09:00 UTC in Berlin's calendar and 08:00 UTC in Tokyo's: this is only in Tokyo's.
+       {1, seconds("2025-03-01T08:30:00Z"), false, std::nullopt, {1}},
+       // 18:30 and 21:00 on 10 March in Berlin; 23:00 on 10 March and 01:30 on 11 March
+       // in Kolkata.
+       {2, seconds("2025-03-10T17:30:00Z"), false, std::nullopt, {1}},
+       {3, seconds("2025-03-10T20:00:00Z"), true, std::nullopt, {2}}});
+
+  // The system's zone moves to Tokyo once the scan has started, as it opens the file,
+  // and to Kolkata while the activity query's rows are read.
+  MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+  environment.open = [](const std::filesystem::path& target, int flags, sqlite3** handle) {
+    const int result = sqlite3_open_v2(target.c_str(), handle, flags, nullptr);
+    TimeZoneVariable::set("Asia/Tokyo");
+    sqlite3_progress_handler(
+        *handle, 1,
+        [](void* connection) {
+          sqlite3_stmt* statement = sqlite3_next_stmt(static_cast<sqlite3*>(connection), nullptr);
+          const char* sql = statement ? sqlite3_sql(statement) : nullptr;
+          if (sql && sqlite3_stmt_busy(statement) &&
+              std::string_view(sql) == MessagesDatabaseReader::kActivityQuery) {
+            TimeZoneVariable::set("Asia/Kolkata");
+          }
+          return 0;
+        },
+        *handle);
+    return result;
+  };
+  const MessagesDatabaseReader reader(folder / "chat.db", environment);
+  const auto outcome = scanOutcome(reader, 30, at("2025-03-31T10:00:00+02:00"));
+  ASSERT_TRUE(std::holds_alternative<MessagesScanSummary>(outcome));
+  EXPECT_STREQ(std::getenv("TZ"), "Asia/Kolkata") << "the zone did not change meanwhile";
+  // Berlin throughout: the window starts at 09:00 UTC on 1 March, and both messages are
+  // on 10 March, neither late at night.
+  EXPECT_EQ(std::get<MessagesScanSummary>(outcome).daily,
+            (std::vector<MessageDayAggregate>{{"2025-03-10", 1, 1, 2, 0, std::nullopt}}));
+}
+
+TEST(MessagesDatabaseReader, TakesARelativeLocationFromTheCurrentFolder) {
+  EXPECT_EQ(MessagesDatabaseReader("backup/sms.db").databaseURL(),
+            std::filesystem::current_path() / "backup/sms.db");
+}
+
 // Registers itself as SQLite's default file system for its lifetime and records the
-// flags of every file SQLite opens through it, then hands the open to the real one.
+// flags of every file SQLite opens through it, then hands the open to the real one. It
+// also tells `onSleep` (on the sleeping thread) each time SQLite waits out a busy
+// database, before the real wait.
 class RecordingFileSystem {
 public:
-  RecordingFileSystem() {
+  explicit RecordingFileSystem(std::function<void()> onSleep = {}) : m_onSleep(std::move(onSleep)) {
     s_recorder = this;
     m_real = sqlite3_vfs_find(nullptr);
     m_vfs = *m_real;
@@ -357,6 +453,10 @@ public:
       }
       return s_recorder->m_real->xOpen(s_recorder->m_real, name, file, flags, outFlags);
     };
+    m_vfs.xSleep = [](sqlite3_vfs*, int microseconds) {
+      if (s_recorder->m_onSleep) s_recorder->m_onSleep();
+      return s_recorder->m_real->xSleep(s_recorder->m_real, microseconds);
+    };
     sqlite3_vfs_register(&m_vfs, 1);
   }
   ~RecordingFileSystem() {
@@ -364,6 +464,8 @@ public:
     sqlite3_vfs_register(m_real, 1);
     s_recorder = nullptr;
   }
+  RecordingFileSystem(const RecordingFileSystem&) = delete;
+  RecordingFileSystem& operator=(const RecordingFileSystem&) = delete;
 
   struct Open {
     std::string name;
@@ -376,6 +478,7 @@ public:
 
 private:
   static inline RecordingFileSystem* s_recorder = nullptr;
+  std::function<void()> m_onSleep;
   sqlite3_vfs* m_real = nullptr;
   sqlite3_vfs m_vfs{};
   mutable std::mutex m_mutex;
@@ -511,21 +614,16 @@ TEST(MessagesDatabaseReader, WaitsOutALockTheMessagesAppReleasesWithinTheBusyTim
   std::optional<testsupport::WriterConnection> messagesApp(std::in_place, path);
   holdExclusiveLock(*messagesApp);
 
-  // The Messages app finishes its write, and lets go of the file, a moment after the
-  // scan has opened the database: well inside the 2000 ms the scan is willing to wait.
-  std::thread release;
-  MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
-  environment.open = [&](const std::filesystem::path& target, int flags, sqlite3** handle) {
-    const int result = sqlite3_open_v2(target.c_str(), handle, flags, nullptr);
-    release = std::thread([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      messagesApp.reset();
-    });
-    return result;
-  };
-  const MessagesDatabaseReader reader(path, environment, Calendar::utc());
-  const auto outcome = scanOutcome(reader, 365, at("2025-03-31T10:00:00Z"));
-  if (release.joinable()) release.join();
+  // The Messages app finishes its write, and lets go of the file, once the scan has met
+  // its lock and started to wait: the first wait of the busy timeout is the signal, so
+  // nothing here depends on how long anything takes.
+  int waits = 0;
+  RecordingFileSystem fileSystem([&] {
+    if (waits++ == 0) messagesApp.reset();
+  });
+  const auto outcome =
+      scanOutcome(readerAt(path, Calendar::utc()), 365, at("2025-03-31T10:00:00Z"));
+  EXPECT_GT(waits, 0) << "the scan never waited for the lock";
   ASSERT_TRUE(std::holds_alternative<MessagesScanSummary>(outcome));
   EXPECT_EQ(totalMessages(std::get<MessagesScanSummary>(outcome)), 10);
 }

@@ -1,49 +1,70 @@
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 
+#include "WrenlowMac/core/MessagesDatabaseReader.h"
+
 #include <utility>
 
 namespace wrenlow::testsupport {
 
+ScriptedMessagesReader::ScriptedMessagesReader(std::optional<std::filesystem::path> databaseURL)
+    : ScriptedMessagesReader(std::make_shared<Script>(),
+                             databaseURL ? std::move(*databaseURL)
+                                         : MessagesDatabaseReader::defaultDatabaseURL()) {}
+
+ScriptedMessagesReader::ScriptedMessagesReader(std::shared_ptr<Script> script,
+                                               std::filesystem::path databaseURL)
+    : m_script(std::move(script)), m_databaseURL(std::move(databaseURL)) {}
+
+std::shared_ptr<const MessagesActivityReading> ScriptedMessagesReader::readingDatabase(
+    std::filesystem::path databaseURL) const {
+  return std::shared_ptr<const ScriptedMessagesReader>(
+      new ScriptedMessagesReader(m_script, std::move(databaseURL)));
+}
+
 Future<MessagesAccessState> ScriptedMessagesReader::checkAccess() const {
+  Script& script = *m_script;
   Promise<MessagesAccessState> promise;
   {
-    std::lock_guard lock(m_mutex);
-    ++m_accessCalls;
-    if (!m_accessAnswers.empty()) {
-      promise.setValue(m_accessAnswers.front());
-      m_accessAnswers.pop_front();
+    std::lock_guard lock(script.mutex);
+    script.accessCalls.push_back(m_databaseURL);
+    if (!script.accessAnswers.empty()) {
+      promise.setValue(script.accessAnswers.front());
+      script.accessAnswers.pop_front();
     } else {
-      m_pendingAccess.push_back(promise);
+      script.pendingAccess.push_back(promise);
     }
   }
-  m_called.notify_all();
+  script.called.notify_all();
   return promise.future();
 }
 
 Future<MessagesScanSummary> ScriptedMessagesReader::scan(int days, aldercore::Instant now) const {
+  Script& script = *m_script;
   Promise<MessagesScanSummary> promise;
   {
-    std::lock_guard lock(m_mutex);
-    m_scanCalls.push_back({days, now});
-    if (!m_scanAnswers.empty()) {
-      settle(promise, std::move(m_scanAnswers.front()));
-      m_scanAnswers.pop_front();
+    std::lock_guard lock(script.mutex);
+    script.scanCalls.push_back({days, now});
+    script.scanDatabases.push_back(m_databaseURL);
+    if (!script.scanAnswers.empty()) {
+      settle(promise, std::move(script.scanAnswers.front()));
+      script.scanAnswers.pop_front();
     } else {
-      m_pendingScans.push_back(promise);
+      script.pendingScans.push_back(promise);
     }
   }
-  m_called.notify_all();
+  script.called.notify_all();
   return promise.future();
 }
 
 void ScriptedMessagesReader::answerAccess(MessagesAccessState state) {
-  std::unique_lock lock(m_mutex);
-  if (m_pendingAccess.empty()) {
-    m_accessAnswers.push_back(state);
+  Script& script = *m_script;
+  std::unique_lock lock(script.mutex);
+  if (script.pendingAccess.empty()) {
+    script.accessAnswers.push_back(state);
     return;
   }
-  Promise<MessagesAccessState> promise = std::move(m_pendingAccess.front());
-  m_pendingAccess.pop_front();
+  Promise<MessagesAccessState> promise = std::move(script.pendingAccess.front());
+  script.pendingAccess.pop_front();
   lock.unlock();
   promise.setValue(state);
 }
@@ -57,13 +78,14 @@ void ScriptedMessagesReader::failScan(MessagesScanError error) {
 void ScriptedMessagesReader::failScan(std::exception_ptr error) { answer(std::move(error)); }
 
 void ScriptedMessagesReader::answer(ScanAnswer answer) {
-  std::unique_lock lock(m_mutex);
-  if (m_pendingScans.empty()) {
-    m_scanAnswers.push_back(std::move(answer));
+  Script& script = *m_script;
+  std::unique_lock lock(script.mutex);
+  if (script.pendingScans.empty()) {
+    script.scanAnswers.push_back(std::move(answer));
     return;
   }
-  Promise<MessagesScanSummary> promise = std::move(m_pendingScans.front());
-  m_pendingScans.pop_front();
+  Promise<MessagesScanSummary> promise = std::move(script.pendingScans.front());
+  script.pendingScans.pop_front();
   lock.unlock();
   settle(promise, std::move(answer));
 }
@@ -77,19 +99,30 @@ void ScriptedMessagesReader::settle(Promise<MessagesScanSummary>& promise, ScanA
 }
 
 int ScriptedMessagesReader::accessCallCount() const {
-  std::lock_guard lock(m_mutex);
-  return m_accessCalls;
+  std::lock_guard lock(m_script->mutex);
+  return static_cast<int>(m_script->accessCalls.size());
 }
 
 std::vector<ScriptedMessagesReader::ScanCall> ScriptedMessagesReader::scanCalls() const {
-  std::lock_guard lock(m_mutex);
-  return m_scanCalls;
+  std::lock_guard lock(m_script->mutex);
+  return m_script->scanCalls;
+}
+
+std::vector<std::filesystem::path> ScriptedMessagesReader::accessCallDatabases() const {
+  std::lock_guard lock(m_script->mutex);
+  return m_script->accessCalls;
+}
+
+std::vector<std::filesystem::path> ScriptedMessagesReader::scanCallDatabases() const {
+  std::lock_guard lock(m_script->mutex);
+  return m_script->scanDatabases;
 }
 
 bool ScriptedMessagesReader::waitForAccessCalls(int count,
                                                 std::chrono::milliseconds timeout) const {
-  std::unique_lock lock(m_mutex);
-  return m_called.wait_for(lock, timeout, [&] { return m_accessCalls >= count; });
+  std::unique_lock lock(m_script->mutex);
+  return m_script->called.wait_for(
+      lock, timeout, [&] { return static_cast<int>(m_script->accessCalls.size()) >= count; });
 }
 
 }  // namespace wrenlow::testsupport

@@ -8,7 +8,10 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -17,7 +20,8 @@ namespace wrenlow::testsupport {
 // A MessagesActivityReading whose answers a test scripts. Each call takes the oldest
 // answer given so far; a call with no answer left stays pending until the test gives
 // one, so a test decides exactly when a probe or a scan finishes. Every call is recorded.
-// Safe to call from any thread (the coordinator probes on a background thread).
+// The readers readingDatabase() makes for other files share this one's script and its
+// record. Safe to call from any thread (the coordinator probes on a background thread).
 class ScriptedMessagesReader final : public MessagesActivityReading {
 public:
   struct ScanCall {
@@ -26,6 +30,12 @@ public:
     bool operator==(const ScanCall&) const = default;
   };
 
+  // The default location is the one the real reader would use.
+  explicit ScriptedMessagesReader(std::optional<std::filesystem::path> databaseURL = std::nullopt);
+
+  const std::filesystem::path& databaseURL() const override { return m_databaseURL; }
+  std::shared_ptr<const MessagesActivityReading> readingDatabase(
+      std::filesystem::path databaseURL) const override;
   Future<MessagesAccessState> checkAccess() const override;
   Future<MessagesScanSummary> scan(int days, aldercore::Instant now) const override;
 
@@ -38,23 +48,35 @@ public:
 
   int accessCallCount() const;
   std::vector<ScanCall> scanCalls() const;
+  // The file each probe and each scan was made on, in call order.
+  std::vector<std::filesystem::path> accessCallDatabases() const;
+  std::vector<std::filesystem::path> scanCallDatabases() const;
   // Waits until at least `count` probes were made; false when `timeout` passed first.
   bool waitForAccessCalls(int count,
                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
   using ScanAnswer = std::variant<MessagesScanSummary, std::exception_ptr>;
+
+  // What every reader made from one test's reader shares.
+  struct Script {
+    std::mutex mutex;
+    std::condition_variable called;
+    std::vector<std::filesystem::path> accessCalls;
+    std::vector<ScanCall> scanCalls;
+    std::vector<std::filesystem::path> scanDatabases;
+    std::deque<MessagesAccessState> accessAnswers;
+    std::deque<Promise<MessagesAccessState>> pendingAccess;
+    std::deque<ScanAnswer> scanAnswers;
+    std::deque<Promise<MessagesScanSummary>> pendingScans;
+  };
+
+  ScriptedMessagesReader(std::shared_ptr<Script> script, std::filesystem::path databaseURL);
   static void settle(Promise<MessagesScanSummary>& promise, ScanAnswer answer);
   void answer(ScanAnswer answer);
 
-  mutable std::mutex m_mutex;
-  mutable std::condition_variable m_called;
-  mutable int m_accessCalls = 0;
-  mutable std::vector<ScanCall> m_scanCalls;
-  mutable std::deque<MessagesAccessState> m_accessAnswers;
-  mutable std::deque<Promise<MessagesAccessState>> m_pendingAccess;
-  mutable std::deque<ScanAnswer> m_scanAnswers;
-  mutable std::deque<Promise<MessagesScanSummary>> m_pendingScans;
+  std::shared_ptr<Script> m_script;
+  std::filesystem::path m_databaseURL;
 };
 
 }  // namespace wrenlow::testsupport

@@ -1,5 +1,7 @@
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <fstream>
 #include <random>

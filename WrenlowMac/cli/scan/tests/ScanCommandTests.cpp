@@ -1,9 +1,13 @@
 #include "Aldercore/foundations/ISO8601.h"
+#include "SolvaneVersion.h"
 #include "WrenlowMac/cli/scan/ScanCommand.h"
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 namespace wrenlow {
 namespace {
 
+using aldercore::Calendar;
 using aldercore::Instant;
 using Arguments = std::vector<std::string_view>;
 
@@ -57,6 +62,24 @@ TEST(ScanCommand, ReadsItsOptions) {
        std::nullopt,
        Instant::fromSecondsSinceReferenceDate(at("2025-03-31T10:00:00Z").secondsSinceReferenceDate +
                                               0.25)},
+      {"the database as the one argument that is not an option",
+       {"--days", "30", "~/backup/sms.db"},
+       30,
+       false,
+       "~/backup/sms.db",
+       std::nullopt},
+      {"values after an equals sign",
+       {"--days=30", "--database=/tmp/chat.db", "--now=2025-03-31T10:00:00Z"},
+       30,
+       false,
+       "/tmp/chat.db",
+       at("2025-03-31T10:00:00Z")},
+      {"a path that looks like an option after the end of the options",
+       {"--json", "--", "--backup.db"},
+       90,
+       true,
+       "--backup.db",
+       std::nullopt},
   };
   for (const auto& row : accepted) {
     SCOPED_TRACE(row.name);
@@ -82,7 +105,12 @@ TEST(ScanCommand, ReadsItsOptions) {
       {"an instant that is not ISO 8601", {"--now", "yesterday"}},
       {"an instant without its zone", {"--now", "2025-03-31T10:00:00"}},
       {"an unknown flag", {"--verbose"}},
-      {"a stray argument", {"chat.db"}},
+      {"an empty value after an equals sign", {"--days="}},
+      {"an option that only starts like a known one", {"--daysx=30"}},
+      {"a value after an equals sign of an option that takes none", {"--json=yes"}},
+      {"two databases as arguments", {"chat.db", "sms.db"}},
+      {"a database both as an argument and as an option", {"--database", "chat.db", "sms.db"}},
+      {"an empty database path", {"--database="}},
   };
   for (const auto& [name, arguments] : rejected) {
     SCOPED_TRACE(name);
@@ -105,30 +133,102 @@ TEST(ScanCommand, WritesJSONWithItsFieldsInOrderAndNoAbsentAverage) {
             "\"activeConversationCount\":1,\"lateNightCount\":0}]}");
 }
 
-TEST(ScanCommand, WritesTotalsAndEveryDayAsATable) {
-  EXPECT_EQ(ScanCommand::summaryTable(kTwoDays),
-            "Messages activity over 30 days up to 2025-03-31T10:00:00Z\n"
-            "Active days: 2  Sent: 12348  Received: 10  Late night: 1\n"
+Calendar zone(const char* identifier) {
+  auto calendar = Calendar::withTimeZone(identifier);
+  EXPECT_TRUE(calendar) << identifier;
+  return calendar.value_or(Calendar::utc());
+}
+
+TEST(ScanCommand, WritesTotalsAndEveryDayAsATableInTheUsersZoneAndLocale) {
+  EXPECT_EQ(ScanCommand::summaryTable(kTwoDays, zone("Europe/Berlin"),
+                                      LocaleNumberFormat("en_US.UTF-8")),
+            "Messages activity over 30 days up to 2025-03-31 12:00:00 +02:00, by local day in "
+            "Europe/Berlin\n"
+            "Active days: 2  Sent: 12,348  Received: 10  Late night: 1\n"
             "\n"
             "Date          Sent  Received  Conversations  Late night  Average length\n"
             "2025-03-29       3        10              2           1             3.5\n"
-            "2025-03-30   12345         0              1           0               -\n");
-  EXPECT_EQ(ScanCommand::summaryTable({90, at("2025-03-31T10:00:00Z"), {}}),
-            "Messages activity over 90 days up to 2025-03-31T10:00:00Z\n"
+            "2025-03-30  12,345         0              1           0               -\n");
+  EXPECT_EQ(ScanCommand::summaryTable({90, at("2025-03-31T10:00:00Z"), {}}, Calendar::utc(),
+                                      LocaleNumberFormat("C")),
+            "Messages activity over 90 days up to 2025-03-31 10:00:00 +00:00, by local day in "
+            "GMT\n"
             "Active days: 0  Sent: 0  Received: 0  Late night: 0\n"
             "No Messages activity was found in the selected window.\n");
 }
 
+TEST(ScanCommand, GroupsDigitsAsTheLocaleDoes) {
+  struct Row {
+    std::string name;
+    std::string locale;
+    std::string sent;
+    std::string average;
+  };
+  const std::vector<Row> rows = {
+      {"English groups by commas", "en_US.UTF-8", "12,345", "3.5"},
+      {"German groups by points and writes a decimal comma", "de_DE.UTF-8", "12.345", "3,5"},
+      {"a locale with a modifier", "de_DE.UTF-8@euro", "12.345", "3,5"},
+      {"Swiss German groups by apostrophes", "de_CH.UTF-8", "12’345", "3.5"},
+      {"the POSIX locale groups nothing", "C", "12345", "3.5"},
+      {"no locale at all reads as POSIX", "", "12345", "3.5"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const LocaleNumberFormat numbers(row.locale);
+    EXPECT_EQ(numbers.integer(12345), row.sent);
+    EXPECT_EQ(numbers.oneDecimal(3.5), row.average);
+  }
+  // The columns stay aligned when a separator takes several bytes (a narrow no-break
+  // space in French).
+  const std::string table = ScanCommand::summaryTable(kTwoDays, Calendar::utc(),
+                                                      LocaleNumberFormat("fr_FR.UTF-8"));
+  EXPECT_NE(table.find("2025-03-30  12\u202F345         0"), std::string::npos) << table;
+}
+
+TEST(ScanCommand, ShowsTheWindowsEndInTheZoneOfItsDays) {
+  struct Row {
+    std::string name;
+    Calendar calendar;
+    std::string instant;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"a zone behind UTC", zone("America/New_York"), "2025-03-31T10:00:00Z",
+       "up to 2025-03-31 06:00:00 -04:00, by local day in America/New_York"},
+      {"a zone with a half-hour offset, on the next day", zone("Asia/Kolkata"),
+       "2025-03-31T20:00:00Z", "up to 2025-04-01 01:30:00 +05:30, by local day in Asia/Kolkata"},
+      {"fractional seconds are cut, not rounded up", Calendar::utc(), "2025-03-31T10:00:59.900Z",
+       "up to 2025-03-31 10:00:59 +00:00, by local day in GMT"},
+      {"an offset to the second from long ago", zone("Asia/Kolkata"), "1850-01-01T00:00:00Z",
+       "up to 1850-01-01 05:53:28 +05:53:28, by local day in Asia/Kolkata"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string table = ScanCommand::summaryTable({30, at(row.instant), {}}, row.calendar,
+                                                        LocaleNumberFormat("C"));
+    EXPECT_EQ(table.substr(0, table.find('\n')), "Messages activity over 30 days " + row.expected);
+  }
+}
+
+// "PATH" in any field stands for the database's path.
 struct RunCase {
   std::string name;
   std::function<void(const std::filesystem::path&)> make;
-  Arguments extra;
+  Arguments arguments;
   int status;
   std::string out;
   std::string err;
 };
 
-TEST(ScanCommand, RunsTheScanAndReportsFailuresWithTheirTexts) {
+std::string withPath(std::string text, const std::string& path) {
+  for (std::size_t at = text.find("PATH"); at != std::string::npos;
+       at = text.find("PATH", at + path.size())) {
+    text.replace(at, 4, path);
+  }
+  return text;
+}
+
+TEST(ScanCommand, RunsTheScanAndReportsEachFailureWithItsFileTextAndStatus) {
   const auto sample = [](const std::filesystem::path& path) {
     testsupport::writeMessagesDatabase(
         path, {{1, seconds("2025-03-30T01:15:00Z"), true, "hello", {3}},
@@ -136,10 +236,26 @@ TEST(ScanCommand, RunsTheScanAndReportsFailuresWithTheirTexts) {
                {3, seconds("2025-03-31T09:00:00Z"), false, std::nullopt, {}},
                {4, seconds("2025-02-28T09:00:00Z"), false, "too old", {3}}});
   };
+  const auto nothing = [](const std::filesystem::path&) {};
+  const auto folder = [](const std::filesystem::path& path) {
+    std::filesystem::create_directory(path);
+  };
+  const auto otherLayout = [](const std::filesystem::path& path) {
+    testsupport::writeMessagesDatabase(path, {}, {.withChatMessageJoin = false});
+  };
+  // SQLite's ABS() refuses the smallest 64-bit integer, so the query fails as it runs.
+  const auto failingQuery = [](const std::filesystem::path& path) {
+    testsupport::writeMessagesDatabase(
+        path, {{1, std::numeric_limits<std::int64_t>::min(), false, "x", {1}}});
+  };
+  const std::string accessText =
+      "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.";
+  const std::string unsupportedText =
+      "This version of the Messages database isn\u2019t supported yet.";
   const std::vector<RunCase> cases = {
       {"a readable database as JSON",
        sample,
-       {"--days", "30", "--json"},
+       {"--database", "PATH", "--days", "30", "--json"},
        0,
        "{\"requestedDays\":30,\"scannedAt\":\"2025-03-31T10:00:00Z\",\"daily\":["
        "{\"date\":\"2025-03-30\",\"sentCount\":1,\"receivedCount\":1,"
@@ -147,63 +263,91 @@ TEST(ScanCommand, RunsTheScanAndReportsFailuresWithTheirTexts) {
        "{\"date\":\"2025-03-31\",\"sentCount\":0,\"receivedCount\":1,"
        "\"activeConversationCount\":1,\"lateNightCount\":0}]}\n",
        ""},
-      {"a readable database as a table",
+      {"a readable database given as an argument, as a table",
        sample,
-       {"--days", "1"},
+       {"--days=1", "PATH"},
        0,
-       "Messages activity over 1 day up to 2025-03-31T10:00:00Z\n"
+       "Messages activity over 1 day up to 2025-03-31 10:00:00 +00:00, by local day in UTC\n"
        "Active days: 2  Sent: 0  Received: 2  Late night: 0\n"
        "\n"
        "Date          Sent  Received  Conversations  Late night  Average length\n"
        "2025-03-30       0         1              1           0             2.0\n"
        "2025-03-31       0         1              1           0               -\n",
        ""},
-      {"no database at the path",
-       [](const auto&) {},
-       {},
-       1,
-       "",
-       "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.\n"},
-      {"a folder at the path",
-       [](const auto& path) { std::filesystem::create_directory(path); },
-       {},
-       1,
-       "",
-       "Messages history isn\u2019t available on this Mac.\n"},
-      {"a database of another layout",
-       [](const auto& path) {
-         testsupport::writeMessagesDatabase(path, {}, {.withChatMessageJoin = false});
-       },
-       {},
-       1,
-       "",
-       "This version of the Messages database isn\u2019t supported yet.\n"},
+      {"no database at the path", nothing, {"PATH"}, 3, "",
+       "wrenlow-scan: PATH: " + accessText + "\n"},
+      {"no database at the path, with JSON",
+       nothing,
+       {"--json", "PATH"},
+       3,
+       "{\"error\":{\"kind\":\"accessRequired\",\"message\":\"" + accessText +
+           "\",\"database\":\"PATH\"}}\n",
+       "wrenlow-scan: PATH: " + accessText + "\n"},
+      {"a folder at the path", folder, {"PATH"}, 4, "",
+       "wrenlow-scan: PATH: Messages history isn\u2019t available on this Mac.\n"},
+      {"a database of another layout", otherLayout, {"PATH"}, 5, "",
+       "wrenlow-scan: PATH: " + unsupportedText + "\n"},
+      {"a database of another layout, with JSON",
+       otherLayout,
+       {"PATH", "--json"},
+       5,
+       "{\"error\":{\"kind\":\"unsupportedDatabase\",\"message\":\"" + unsupportedText +
+           "\",\"database\":\"PATH\"}}\n",
+       "wrenlow-scan: PATH: " + unsupportedText + "\n"},
+      {"a query that fails as it runs", failingQuery, {"PATH"}, 6, "",
+       "wrenlow-scan: PATH: Messages activity couldn\u2019t be summarized. No history was saved "
+       "or sent.\n"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    testsupport::TemporaryFolder folder;
-    const std::string path = (folder / "chat.db").string();
+    testsupport::TemporaryFolder temporary;
+    const std::string path = (temporary / "chat.db").string();
     row.make(path);
-    const auto filesBefore = testsupport::listFolder(folder.path());
-    Arguments arguments = {"--database", path, "--now", "2025-03-31T10:00:00Z"};
-    arguments.insert(arguments.end(), row.extra.begin(), row.extra.end());
+    const auto filesBefore = testsupport::listFolder(temporary.path());
+    std::vector<std::string> texts = {"--now", "2025-03-31T10:00:00Z"};
+    for (const std::string_view argument : row.arguments) {
+      texts.push_back(withPath(std::string(argument), path));
+    }
+    const Arguments arguments(texts.begin(), texts.end());
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(ScanCommand::run(arguments, out, err), row.status);
-    EXPECT_EQ(out.str(), row.out);
-    EXPECT_EQ(err.str(), row.err);
-    EXPECT_EQ(testsupport::listFolder(folder.path()), filesBefore) << "a scan writes no file";
+    EXPECT_EQ(out.str(), withPath(row.out, path));
+    EXPECT_EQ(err.str(), withPath(row.err, path));
+    EXPECT_EQ(testsupport::listFolder(temporary.path()), filesBefore) << "a scan writes no file";
   }
 }
 
-TEST(ScanCommand, AnswersUsageErrorsAndHelpWithoutScanning) {
+TEST(ScanCommand, NamesADatabaseInTheHomeFolderAsTheUserWritesIt) {
+  testsupport::TemporaryFolder home;
+  const char* previous = std::getenv("HOME");
+  const std::optional<std::string> saved =
+      previous ? std::optional<std::string>(previous) : std::nullopt;
+  ::setenv("HOME", home.path().c_str(), 1);
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::string path = (home / "backup/sms.db").string();
+  EXPECT_EQ(ScanCommand::run({path, "--json"}, out, err), 3);
+  EXPECT_EQ(err.str(),
+            "wrenlow-scan: ~/backup/sms.db: Solvane can\u2019t read Messages yet. Enable Full Disk "
+            "Access, then try again.\n");
+  // Scripts get the whole path.
+  EXPECT_NE(out.str().find("\"database\":\"" + path + "\""), std::string::npos) << out.str();
+  if (saved) {
+    ::setenv("HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+TEST(ScanCommand, AnswersUsageErrorsHelpAndVersionWithoutScanning) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(ScanCommand::run({"--days", "366", "--database", "/nonexistent/chat.db"}, out, err), 2);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(),
             "wrenlow-scan: --days takes a whole number from 1 to 365, not \"366\"\n"
-            "usage: wrenlow-scan [--days N] [--json] [--database PATH] [--now INSTANT]\n");
+            "usage: wrenlow-scan [--days N] [--json] [--now INSTANT] [[--database] PATH]\n");
 
   std::ostringstream helpOut;
   std::ostringstream helpErr;
@@ -211,7 +355,15 @@ TEST(ScanCommand, AnswersUsageErrorsAndHelpWithoutScanning) {
             0);
   EXPECT_EQ(helpOut.str().rfind(std::string(ScanCommand::kUsage) + "\n\n", 0), 0u);
   EXPECT_NE(helpOut.str().find("--now INSTANT"), std::string::npos);
+  EXPECT_NE(helpOut.str().find("  6  the scan failed"), std::string::npos)
+      << "the help lists every exit status";
   EXPECT_EQ(helpErr.str(), "");
+
+  std::ostringstream versionOut;
+  std::ostringstream versionErr;
+  EXPECT_EQ(ScanCommand::run({"--version", "/nonexistent/chat.db"}, versionOut, versionErr), 0);
+  EXPECT_EQ(versionOut.str(), "wrenlow-scan " + std::string(solvane::kVersion) + "\n");
+  EXPECT_EQ(versionErr.str(), "");
 }
 
 TEST(ScanCommand, AResultThatCannotBeWrittenIsAFailure) {
