@@ -2,11 +2,13 @@
 
 #include "Aldercore/presentation/Disclaimer.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/MessagesTimeWindow.h"
 #include "WrenlowMac/gui/BadgeLabel.h"
 #include "WrenlowMac/gui/CompanionAccessibility.h"
 #include "WrenlowMac/gui/CompanionPalette.h"
 #include "WrenlowMac/gui/Divider.h"
 #include "WrenlowMac/gui/FullDiskAccessSettings.h"
+#include "WrenlowMac/gui/PathLabel.h"
 #include "WrenlowMac/gui/PillButton.h"
 #include "WrenlowMac/gui/ProgressRow.h"
 #include "WrenlowMac/gui/RoundedPanel.h"
@@ -130,12 +132,16 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
       [this](const std::optional<std::string>& message) { showErrorMessage(message); }));
   m_subscriptions.push_back(
       m_coordinator.observeSelectedDays([this](int days) { showSelectedDays(days); }));
+  m_subscriptions.push_back(m_coordinator.observeCanScan([this](bool) { updateScanButton(); }));
+  m_subscriptions.push_back(m_coordinator.observeDatabaseURL(
+      [this](const std::filesystem::path&) { showDatabase(); }));
 
   showAccessState(m_coordinator.accessState());
   showSummary(m_coordinator.summary());
   showScanning(m_coordinator.isScanning());
   showErrorMessage(m_coordinator.errorMessage());
   showSelectedDays(m_coordinator.selectedDays());
+  showDatabase();
 }
 
 MessagesCompanionRootView::~MessagesCompanionRootView() = default;
@@ -218,6 +224,10 @@ QWidget* MessagesCompanionRootView::buildMessagesBox() {
                      "counts, timing, and average message length. It does not copy or save "
                      "message bodies, attachments, names, handles, or conversation titles."),
       TextStyle::body, Tint::secondary, box));
+  m_databaseLabel =
+      new PathLabel(QStringLiteral("Messages database: "), TextStyle::callout, Tint::secondary, box);
+  m_databaseLabel->setObjectName(QStringLiteral("databaseLabel"));
+  layout->addWidget(m_databaseLabel);
   layout->addSpacing(2);
   layout->addWidget(new Divider(box));
   layout->addSpacing(4);
@@ -300,16 +310,18 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
 
   auto* controls = new QHBoxLayout;
   controls->setSpacing(14);
-  m_timeWindowPicker = new SegmentedControl(QStringLiteral("Time window"),
-                                            {{QStringLiteral("30 days"), 30},
-                                             {QStringLiteral("90 days"), 90},
-                                             {QStringLiteral("1 year"), 365}},
-                                            block);
+  std::vector<SegmentedControl::Option> windows;
+  for (const MessagesTimeWindow& window : kMessagesTimeWindows) {
+    windows.push_back({QString::fromUtf8(window.label.data(),
+                                         static_cast<qsizetype>(window.label.size())),
+                       window.days});
+  }
+  m_timeWindowPicker = new SegmentedControl(QStringLiteral("Time window"), windows, block);
   m_timeWindowPicker->setObjectName(QStringLiteral("timeWindowPicker"));
   m_timeWindowPicker->setMaximumWidth(360);
-  for (const int days : {30, 90, 365}) {
-    m_timeWindowPicker->segment(days)->setObjectName(
-        QStringLiteral("timeWindow%1Button").arg(days));
+  for (const MessagesTimeWindow& window : kMessagesTimeWindows) {
+    m_timeWindowPicker->segment(window.days)
+        ->setObjectName(QStringLiteral("timeWindow%1Button").arg(window.days));
   }
   connect(m_timeWindowPicker, &SegmentedControl::valueActivated, this,
           [this](int days) { m_coordinator.setSelectedDays(days); });
@@ -463,16 +475,11 @@ void MessagesCompanionRootView::showSummary(const std::optional<MessagesScanSumm
   updateReadyPlaceholder();
   if (!summary) return;
 
-  std::int64_t sent = 0, received = 0, lateNight = 0;
-  for (const MessageDayAggregate& day : summary->daily) {
-    sent += day.sentCount;
-    received += day.receivedCount;
-    lateNight += day.lateNightCount;
-  }
-  m_activeDaysTile->setValue(groupedInteger(static_cast<std::int64_t>(summary->daily.size())));
-  m_sentTile->setValue(groupedInteger(sent));
-  m_receivedTile->setValue(groupedInteger(received));
-  m_lateNightTile->setValue(groupedInteger(lateNight));
+  const MessagesScanTotals totals = summary->totals();
+  m_activeDaysTile->setValue(groupedInteger(totals.activeDays));
+  m_sentTile->setValue(groupedInteger(totals.sentCount));
+  m_receivedTile->setValue(groupedInteger(totals.receivedCount));
+  m_lateNightTile->setValue(groupedInteger(totals.lateNightCount));
 
   m_noActivityText->setVisible(summary->daily.empty());
   m_recentActivity->setVisible(!summary->daily.empty());
@@ -524,12 +531,15 @@ void MessagesCompanionRootView::showErrorMessage(const std::optional<std::string
 
 void MessagesCompanionRootView::showSelectedDays(int days) { m_timeWindowPicker->setValue(days); }
 
+void MessagesCompanionRootView::showDatabase() {
+  m_databaseLabel->setPath(QString::fromStdString(m_coordinator.databaseDisplayPath()));
+}
+
 void MessagesCompanionRootView::updateScanButton() {
   m_scanButton->setText(m_coordinator.summary() ? QStringLiteral("Scan Again")
                                                 : QStringLiteral("Scan Locally"));
   m_scanButton->updateGeometry();
-  m_scanButton->setEnabled(m_coordinator.accessState() == MessagesAccessState::ready &&
-                           !m_coordinator.isScanning());
+  m_scanButton->setEnabled(m_coordinator.canScan());
 }
 
 void MessagesCompanionRootView::updateReadyPlaceholder() {

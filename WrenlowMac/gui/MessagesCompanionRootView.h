@@ -22,6 +22,7 @@ struct MessagesScanSummary;
 class MessagesCompanionCoordinator;
 
 class BadgeLabel;
+class PathLabel;
 class PillButton;
 class ProgressRow;
 class ScrollingColumn;
@@ -31,8 +32,8 @@ class SymbolLabel;
 class TextLabel;
 
 // The companion window's content: what the app does with Messages and what it never
-// does, the access state, the time window and the scan, the last summary, the way to
-// Full Disk Access, and the medical disclaimer. It keeps no state of its own: it shows
+// does, the access state and the database file it reads, the time window and the scan,
+// the last summary, the way to Full Disk Access, and the medical disclaimer. It keeps no state of its own: it shows
 // the coordinator's properties, redrawing only the parts a changed property feeds, and
 // its controls only call refreshAccess() and scan(), write selectedDays, and open the
 // Full Disk Access settings. The coordinator must outlive the view; GUI thread only.
@@ -66,6 +67,7 @@ private:
   void showScanning(bool scanning);
   void showErrorMessage(const std::optional<std::string>& message);
   void showSelectedDays(int days);
+  void showDatabase();
   void updateScanButton();
   void updateReadyPlaceholder();
   void rebuildRecentRows(const MessagesScanSummary& summary);
@@ -75,6 +77,7 @@ private:
 
   ScrollingColumn* m_scrollArea = nullptr;
   BadgeLabel* m_statusBadge = nullptr;
+  PathLabel* m_databaseLabel = nullptr;
   QWidget* m_checkingBlock = nullptr;
   QWidget* m_permissionBlock = nullptr;
   QWidget* m_unavailableBlock = nullptr;
