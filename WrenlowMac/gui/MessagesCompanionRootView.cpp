@@ -14,6 +14,7 @@
 #include "WrenlowMac/gui/RoundedPanel.h"
 #include "WrenlowMac/gui/ScrollingColumn.h"
 #include "WrenlowMac/gui/SegmentedControl.h"
+#include "WrenlowMac/gui/SharedSlot.h"
 #include "WrenlowMac/gui/SummaryTile.h"
 #include "WrenlowMac/gui/SymbolLabel.h"
 #include "WrenlowMac/gui/SymbolView.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -339,7 +339,7 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
 
   // The progress row and the "nothing is read" text take turns in one slot as tall as
   // the taller of them, so starting the first scan moves nothing below.
-  m_scanStatusSlot = new QStackedWidget(block);
+  m_scanStatusSlot = new SharedSlot(block);
   m_scanStatusSlot->setObjectName(QStringLiteral("scanStatusSlot"));
   m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"));
   m_progressRow->setObjectName(QStringLiteral("progressRow"));
@@ -350,7 +350,6 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   m_nothingReadText->setObjectName(QStringLiteral("nothingReadLabel"));
   m_scanStatusSlot->addWidget(m_nothingReadText);
   m_scanStatusSlot->addWidget(m_progressRow);
-  m_scanStatusSlot->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   // A scan clears the error line as it starts, so the progress row follows the
   // controls directly, and the text follows the error line of a failed first scan.

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace wrenlow {
@@ -27,6 +26,7 @@ class PillButton;
 class ProgressRow;
 class ScrollingColumn;
 class SegmentedControl;
+class SharedSlot;
 class SummaryTile;
 class SymbolLabel;
 class TextLabel;
@@ -84,7 +84,7 @@ private:
   QWidget* m_readyBlock = nullptr;
   SegmentedControl* m_timeWindowPicker = nullptr;
   PillButton* m_scanButton = nullptr;
-  QStackedWidget* m_scanStatusSlot = nullptr;
+  SharedSlot* m_scanStatusSlot = nullptr;
   ProgressRow* m_progressRow = nullptr;
   SymbolLabel* m_errorLine = nullptr;
   TextLabel* m_nothingReadText = nullptr;
