@@ -50,6 +50,7 @@ ScrollingColumn::ScrollingColumn(int maximumWidth, int padding, QWidget* parent)
 void ScrollingColumn::fitColumn() {
   if (m_fitting) return;
   m_fitting = true;
+  refreshSections();
   const int reserved = verticalScrollBar()->sizeHint().width();
   const int full = contentsRect().width();
   // The column's place does not depend on the bar: its width is always kept free.
@@ -74,6 +75,21 @@ void ScrollingColumn::fitColumn() {
   }
   m_content->resize(width, std::max(natural, contentsRect().height()));
   m_fitting = false;
+}
+
+void ScrollingColumn::refreshSections() {
+  // A section shown or hidden deep inside can leave the column measuring a section by
+  // a height it had before: its layout lays itself out again on a later event, and its
+  // parent's layout may keep the old measure. Each section with a layout is brought up
+  // to date here, innermost first, since each one's height feeds the one around it.
+  const QList<QWidget*> sections = m_content->findChildren<QWidget*>();
+  for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+    QLayout* layout = (*section)->layout();
+    if (!layout || (*section)->isHidden()) continue;
+    layout->activate();
+    (*section)->updateGeometry();
+  }
+  m_column->activate();
 }
 
 void ScrollingColumn::resizeEvent(QResizeEvent* event) {

@@ -31,6 +31,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void refreshSections();
   void styleScrollBar();
 
   int m_maximumWidth;

@@ -5,10 +5,11 @@
 namespace wrenlow {
 namespace {
 
-// What `widget` needs at `width`, whether or not it shows now.
+// What `widget` needs at `width`, whether or not it shows now. The size hints of
+// wrapped text are for some other width, so they count only for widgets without one.
 int neededHeight(const QWidget* widget, int width) {
-  const int forWidth = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
-  return std::max({forWidth, widget->sizeHint().height(), widget->minimumSizeHint().height()});
+  if (widget->hasHeightForWidth()) return widget->heightForWidth(width);
+  return std::max(widget->sizeHint().height(), widget->minimumSizeHint().height());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDate>
+#include <QFont>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPointer>
@@ -446,8 +447,9 @@ std::vector<MessageDayAggregate> daysEndingAt(int count) {
   return daily;
 }
 
-// Every visible widget inside the scroll view that is drawn shorter than it needs.
-QStringList squeezedWidgets(const QWidget& view) {
+// Every visible widget inside the scroll view that is drawn shorter than it needs, and
+// every section of the column drawn at any other height than its own.
+QStringList misfitWidgets(const QWidget& view) {
   QStringList squeezed;
   const auto* area = view.findChild<QScrollArea*>("scrollArea");
   if (!area || !area->widget()) return {"no scroll view"};
@@ -455,7 +457,8 @@ QStringList squeezedWidgets(const QWidget& view) {
     if (!widget->isVisibleTo(area->widget())) continue;
     const int needed = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
                                                    : widget->minimumSizeHint().height();
-    if (widget->height() < needed) {
+    const bool section = widget->parentWidget() == area->widget();
+    if (widget->height() < needed || (section && widget->height() != needed)) {
       squeezed << QStringLiteral("%1 %2: %3 < %4")
                       .arg(widget->metaObject()->className(), widget->objectName())
                       .arg(widget->height())
@@ -465,7 +468,7 @@ QStringList squeezedWidgets(const QWidget& view) {
   return squeezed;
 }
 
-TEST_F(RootViewTest, NoStateSqueezesAWidgetBelowItsHeightTheColumnScrollsInstead) {
+TEST_F(RootViewTest, EveryStateDrawsItsSectionsAtTheirOwnHeightsAndScrollsTheRest) {
   struct Row {
     std::string name;
     std::function<void(RootViewTest&)> enter;
@@ -486,8 +489,21 @@ TEST_F(RootViewTest, NoStateSqueezesAWidgetBelowItsHeightTheColumnScrollsInstead
          t.reader->failScan(MessagesScanError::queryFailed);
          t.waitForScanEnd();
        }},
+      {"a scan failing at once beside a kept summary",
+       [](RootViewTest& t) {
+         t.scanWith(summaryOf(daysEndingAt(70)));
+         settleLayout();
+         t.coordinator.scan();
+         t.reader->failScan(MessagesScanError::databaseUnavailable);
+         t.waitForScanEnd();
+       }},
   };
   const QSize sizes[] = {{1080, 720}, {760, 560}};
+  // The desktop's usual font, with which these states were seen to go wrong.
+  const QFont before = QApplication::font();
+  QFont desktopFont(QStringLiteral("DejaVu Sans"));
+  desktopFont.setPixelSize(13);
+  QApplication::setFont(desktopFont);
   for (const Row& row : rows) {
     for (const QSize size : sizes) {
       SCOPED_TRACE(row.name + " at " + std::to_string(size.width()) + "x" +
@@ -501,9 +517,10 @@ TEST_F(RootViewTest, NoStateSqueezesAWidgetBelowItsHeightTheColumnScrollsInstead
       }
       row.enter(*this);
       settleLayout();
-      EXPECT_EQ(squeezedWidgets(*view), QStringList());
+      EXPECT_EQ(misfitWidgets(*view), QStringList());
     }
   }
+  QApplication::setFont(before);
 }
 
 TEST_F(RootViewTest, TheColumnKeepsItsPlaceWhenTheScrollBarAppears) {
