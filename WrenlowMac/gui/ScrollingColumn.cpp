@@ -50,29 +50,28 @@ ScrollingColumn::ScrollingColumn(int maximumWidth, int padding, QWidget* parent)
 void ScrollingColumn::fitColumn() {
   if (m_fitting) return;
   m_fitting = true;
-  refreshSections();
+  // The layout requests a refresh posts come back here; answering them with another
+  // refresh would never end.
+  if (!m_refreshing) refreshSections();
   const int reserved = verticalScrollBar()->sizeHint().width();
   const int full = contentsRect().width();
   // The column's place does not depend on the bar: its width is always kept free.
   const int usable = std::max(0, full - reserved);
   const int side = std::max(m_padding, (usable - m_maximumWidth) / 2);
   const int columnWidth = std::max(0, usable - 2 * side);
-
-  auto heightAt = [&](int viewportWidth) {
-    const int right = viewportWidth - side - columnWidth;
-    if (m_column->contentsMargins() != QMargins(side, m_padding, right, m_padding)) {
-      m_column->setContentsMargins(side, m_padding, right, m_padding);
-    }
-    return std::max(m_content->heightForWidth(viewportWidth),
-                    m_content->minimumSizeHint().height());
+  auto placeColumn = [&](int viewportWidth) {
+    const QMargins margins(side, m_padding, viewportWidth - side - columnWidth, m_padding);
+    // Setting the same margins again would only ask for another layout.
+    if (m_column->contentsMargins() != margins) m_column->setContentsMargins(margins);
   };
-  // The natural height is the same either way, as the column's width is.
-  int width = full;
-  const int natural = heightAt(width);
-  if (natural > contentsRect().height()) {
-    width = full - reserved;
-    heightAt(width);
-  }
+
+  // Measured at the viewport's width now; the column's width, and so its height, is the
+  // same with or without the bar.
+  placeColumn(viewport()->width());
+  const int natural = std::max(m_content->heightForWidth(viewport()->width()),
+                               m_content->minimumSizeHint().height());
+  const int width = natural > contentsRect().height() ? full - reserved : full;
+  placeColumn(width);
   m_content->resize(width, std::max(natural, contentsRect().height()));
   m_fitting = false;
 }
@@ -82,6 +81,7 @@ void ScrollingColumn::refreshSections() {
   // a height it had before: its layout lays itself out again on a later event, and its
   // parent's layout may keep the old measure. Each section with a layout is brought up
   // to date here, innermost first, since each one's height feeds the one around it.
+  m_refreshing = true;
   const QList<QWidget*> sections = m_content->findChildren<QWidget*>();
   for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
     QLayout* layout = (*section)->layout();
@@ -90,6 +90,8 @@ void ScrollingColumn::refreshSections() {
     (*section)->updateGeometry();
   }
   m_column->activate();
+  // The layout requests this posted are all queued before this call.
+  QMetaObject::invokeMethod(this, [this] { m_refreshing = false; }, Qt::QueuedConnection);
 }
 
 void ScrollingColumn::resizeEvent(QResizeEvent* event) {

@@ -39,6 +39,7 @@ private:
   QWidget* m_content;
   QVBoxLayout* m_column;
   bool m_fitting = false;
+  bool m_refreshing = false;
 };
 
 }  // namespace wrenlow

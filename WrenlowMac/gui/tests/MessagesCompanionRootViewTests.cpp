@@ -609,5 +609,44 @@ TEST_F(RootViewTest, TheWindowSaysWhichFileItReadsHomeRelative) {
       [&] { return coordinator.accessState() == MessagesAccessState::ready; }));
 }
 
+// Counts the layout requests delivered to any widget while it lives.
+class LayoutRequestCounter final : public QObject {
+public:
+  LayoutRequestCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~LayoutRequestCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST_F(RootViewTest, ASettledWindowAsksForNoMoreLayoutWork) {
+  // Layout that keeps asking for itself again keeps the processor busy while the window
+  // only sits there.
+  struct Row {
+    std::string name;
+    std::function<void(RootViewTest&)> enter;
+  };
+  const Row rows[] = {
+      {"ready, without a scroll bar", [](RootViewTest&) {}},
+      {"a year's summary, with a scroll bar",
+       [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(365), 365)); }},
+  };
+  settleAccess(MessagesAccessState::ready);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.enter(*this);
+    // The window may take a few turns of the event loop to settle, then must rest.
+    const LayoutRequestCounter counter;
+    for (int round = 0; round < 15; ++round) QCoreApplication::sendPostedEvents();
+    const int settling = counter.count;
+    for (int round = 0; round < 10; ++round) QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.count - settling, 0);
+  }
+}
+
 }  // namespace
 }  // namespace wrenlow
