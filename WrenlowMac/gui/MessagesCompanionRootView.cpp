@@ -471,18 +471,23 @@ void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
 
 void MessagesCompanionRootView::showSummary(const std::optional<MessagesScanSummary>& summary) {
   updateScanButton();
-  updateReadyPlaceholder();
-  if (!summary) return;
-
+  if (!summary) {
+    updateReadyPlaceholder();
+    return;
+  }
+  // The block is filled in while hidden and shown once it is complete: a widget shown
+  // lays out every section around it at once, so showing rows one by one would lay the
+  // whole column out once per row.
+  m_summaryBlock->setVisible(false);
   const MessagesScanTotals totals = summary->totals();
   m_activeDaysTile->setValue(groupedInteger(totals.activeDays));
   m_sentTile->setValue(groupedInteger(totals.sentCount));
   m_receivedTile->setValue(groupedInteger(totals.receivedCount));
   m_lateNightTile->setValue(groupedInteger(totals.lateNightCount));
-
   m_noActivityText->setVisible(summary->daily.empty());
   m_recentActivity->setVisible(!summary->daily.empty());
   rebuildRecentRows(*summary);
+  updateReadyPlaceholder();
 }
 
 void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& summary) {
@@ -506,15 +511,10 @@ void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& sum
     layout->addWidget(date);
     layout->addStretch(1);
     layout->addWidget(counts);
-    // Shown at once, not on a later turn of the event loop as a layout would: the
-    // summary's height is measured as soon as it is filled in.
+    // The summary block is hidden while its rows are made, so they show with it, not
+    // on a later turn of the event loop after the column was measured without them.
     m_recentRows->addWidget(row);
-    row->show();
-    if (shown + 1 < count) {
-      auto* divider = new Divider(m_recentActivity);
-      m_recentRows->addWidget(divider);
-      divider->show();
-    }
+    if (shown + 1 < count) m_recentRows->addWidget(new Divider(m_recentActivity));
   }
 }
 
