@@ -5,6 +5,7 @@
 #include "WrenlowMac/gui/CompanionMainWindow.h"
 #include "WrenlowMac/gui/DesktopUrlOpener.h"
 #include "WrenlowMac/gui/QtMainThreadExecutor.h"
+#include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/SystemSymbols.h"
 
 #include <QAction>
@@ -15,9 +16,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace wrenlow {
 namespace {
+
+constexpr int kReleaseMemoryDelayMilliseconds = 500;
 
 std::filesystem::path chooseWithNativeDialog(QWidget* parent,
                                              const std::filesystem::path& folder) {
@@ -95,7 +99,14 @@ WrenlowMacApp::WrenlowMacApp(Options options)
   }
 
   m_subscriptions.push_back(m_coordinator->observeCanScan([this](bool) { updateActions(); }));
-  m_subscriptions.push_back(m_coordinator->observeIsScanning([this](bool) { updateActions(); }));
+  m_subscriptions.push_back(m_coordinator->observeIsScanning([this](bool scanning) {
+    updateActions();
+    // Once the summary has landed and been drawn, the scan's memory goes back to the
+    // system off the GUI thread.
+    if (!scanning) QTimer::singleShot(kReleaseMemoryDelayMilliseconds, this, [] {
+      ScanMemory::releaseFreedMemory();
+    });
+  }));
   updateActions();
 }
 

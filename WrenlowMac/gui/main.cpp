@@ -1,5 +1,6 @@
 // The WrenlowMac app: its command line, the Qt application object, the shell, and its
 // main window.
+#include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 #include "WrenlowMac/gui/WrenlowMacCommandLine.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     return *status;
   }
 
+  ScanMemory::holdFreedMemory();
   QApplication application(argc, argv);
   // QApplication took its own options out of argv.
   if (const std::optional<int> status = WrenlowMacCommandLine::afterQt(

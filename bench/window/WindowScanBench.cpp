@@ -8,6 +8,7 @@
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
+#include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/UrlOpener.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -72,19 +74,29 @@ public:
     }
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = threadCpuMilliseconds();
     const int type = event->type();
     const QByteArray receiverName = receiver->metaObject()->className();
     const bool handled = QApplication::notify(receiver, event);
     const double milliseconds = timer.nsecsElapsed() / 1e6;
     if (milliseconds > slowest.milliseconds) {
-      slowest = {milliseconds, type, receiverName};
+      slowest = {milliseconds, threadCpuMilliseconds() - cpuBefore, type, receiverName};
     }
     --m_depth;
     return handled;
   }
 
+  // The time this thread ran, which leaves out the time other programs held the
+  // processor: a gap much longer than it was the machine's, not the window's.
+  static double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  }
+
   struct Slowest {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     int type = 0;
     QByteArray receiver;
   } slowest;
@@ -97,6 +109,9 @@ struct Round {
   double scanMilliseconds = 0;
   double longestWhileScanning = 0;
   double longestWhenLanding = 0;
+  // How much of the GUI thread's running time the longest gaps held.
+  double runningWhileScanning = 0;
+  double runningWhenLanding = 0;
   int ticks = 0;
   TimingApplication::Slowest slowestLanding;
 };
@@ -105,6 +120,8 @@ struct Round {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // As the app does (main.cpp): freed memory goes back to the system off the GUI thread.
+  wrenlow::ScanMemory::holdFreedMemory();
   TimingApplication application(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: wrenlow-window-bench DATABASE [ROUNDS]\n");
@@ -138,6 +155,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   qint64 lastTick = 0;
+  double lastTickCpu = 0;
   qint64 landedAt = -1;
   bool scanning = false;
   Round current;
@@ -147,14 +165,21 @@ int main(int argc, char** argv) {
   ticker.setInterval(5);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
+    const double cpu = TimingApplication::threadCpuMilliseconds();
     const double gap = (now - lastTick) / 1e6;
+    const double running = cpu - lastTickCpu;
     lastTick = now;
+    lastTickCpu = cpu;
     ++current.ticks;
     // A gap belongs to the landing when the summary arrived inside it or shortly before.
     if (landedAt >= 0 && now - landedAt <= kLandingNanoseconds) {
-      current.longestWhenLanding = std::max(current.longestWhenLanding, gap);
-    } else if (scanning) {
-      current.longestWhileScanning = std::max(current.longestWhileScanning, gap);
+      if (gap > current.longestWhenLanding) {
+        current.longestWhenLanding = gap;
+        current.runningWhenLanding = running;
+      }
+    } else if (scanning && gap > current.longestWhileScanning) {
+      current.longestWhileScanning = gap;
+      current.runningWhileScanning = running;
     }
   });
   const wrenlow::Subscription landing = coordinator.observeSummary(
@@ -164,6 +189,7 @@ int main(int argc, char** argv) {
     current = Round{};
     landedAt = -1;
     lastTick = clock.nsecsElapsed();
+    lastTickCpu = TimingApplication::threadCpuMilliseconds();
     ticker.start();
     // Let the timer settle before the scan starts.
     runEventLoop(100);
@@ -185,20 +211,24 @@ int main(int argc, char** argv) {
       return 1;
     }
     results.push_back(current);
-    std::printf("round %d: scan %.0f ms, %zu days; longest gap while scanning %.1f ms, "
-                "when the summary lands %.1f ms (%d ticks); slowest event: "
-                "type %d to %s, %.1f ms\n",
+    std::printf("round %d: scan %.0f ms, %zu days; longest gap while scanning %.1f ms "
+                "(%.1f ms running), when the summary lands %.1f ms (%.1f ms running); "
+                "slowest event: type %d to %s, %.1f ms (%.1f ms running)\n",
                 round + 1, current.scanMilliseconds, coordinator.summary()->daily.size(),
-                current.longestWhileScanning, current.longestWhenLanding, current.ticks,
+                current.longestWhileScanning, current.runningWhileScanning,
+                current.longestWhenLanding, current.runningWhenLanding,
                 current.slowestLanding.type, current.slowestLanding.receiver.constData(),
-                current.slowestLanding.milliseconds);
+                current.slowestLanding.milliseconds, current.slowestLanding.cpuMilliseconds);
   }
-  double worstScanning = 0, worstLanding = 0;
+  double worstScanning = 0, worstLanding = 0, worstScanningRunning = 0, worstLandingRunning = 0;
   for (const Round& r : results) {
     worstScanning = std::max(worstScanning, r.longestWhileScanning);
     worstLanding = std::max(worstLanding, r.longestWhenLanding);
+    worstScanningRunning = std::max(worstScanningRunning, r.runningWhileScanning);
+    worstLandingRunning = std::max(worstLandingRunning, r.runningWhenLanding);
   }
-  std::printf("worst over %d rounds: while scanning %.1f ms, when the summary lands %.1f ms\n",
-              rounds, worstScanning, worstLanding);
+  std::printf("worst over %d rounds: while scanning %.1f ms (%.1f ms running), when the "
+              "summary lands %.1f ms (%.1f ms running)\n",
+              rounds, worstScanning, worstScanningRunning, worstLanding, worstLandingRunning);
   return 0;
 }
