@@ -133,8 +133,8 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
   m_subscriptions.push_back(
       m_coordinator.observeSelectedDays([this](int days) { showSelectedDays(days); }));
   m_subscriptions.push_back(m_coordinator.observeCanScan([this](bool) { updateScanButton(); }));
-  m_subscriptions.push_back(m_coordinator.observeDatabaseURL(
-      [this](const std::filesystem::path&) { showDatabase(); }));
+  m_subscriptions.push_back(
+      m_coordinator.observeDatabaseURL([this](const std::filesystem::path&) { showDatabase(); }));
 
   showAccessState(m_coordinator.accessState());
   showSummary(m_coordinator.summary());
@@ -224,8 +224,8 @@ QWidget* MessagesCompanionRootView::buildMessagesBox() {
                      "counts, timing, and average message length. It does not copy or save "
                      "message bodies, attachments, names, handles, or conversation titles."),
       TextStyle::body, Tint::secondary, box));
-  m_databaseLabel =
-      new PathLabel(QStringLiteral("Messages database: "), TextStyle::callout, Tint::secondary, box);
+  m_databaseLabel = new PathLabel(QStringLiteral("Messages database: "), TextStyle::callout,
+                                  Tint::secondary, box);
   m_databaseLabel->setObjectName(QStringLiteral("databaseLabel"));
   layout->addWidget(m_databaseLabel);
   layout->addSpacing(2);
@@ -312,9 +312,9 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   controls->setSpacing(14);
   std::vector<SegmentedControl::Option> windows;
   for (const MessagesTimeWindow& window : kMessagesTimeWindows) {
-    windows.push_back({QString::fromUtf8(window.label.data(),
-                                         static_cast<qsizetype>(window.label.size())),
-                       window.days});
+    windows.push_back(
+        {QString::fromUtf8(window.label.data(), static_cast<qsizetype>(window.label.size())),
+         window.days});
   }
   m_timeWindowPicker = new SegmentedControl(QStringLiteral("Time window"), windows, block);
   m_timeWindowPicker->setObjectName(QStringLiteral("timeWindowPicker"));

@@ -91,7 +91,8 @@ void ScrollingColumn::refreshSections() {
   }
   m_column->activate();
   // The layout requests this posted are all queued before this call.
-  QMetaObject::invokeMethod(this, [this] { m_refreshing = false; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { m_refreshing = false; }, Qt::QueuedConnection);
 }
 
 void ScrollingColumn::resizeEvent(QResizeEvent* event) {

@@ -23,8 +23,7 @@ namespace {
 
 constexpr int kReleaseMemoryDelayMilliseconds = 500;
 
-std::filesystem::path chooseWithNativeDialog(QWidget* parent,
-                                             const std::filesystem::path& folder) {
+std::filesystem::path chooseWithNativeDialog(QWidget* parent, const std::filesystem::path& folder) {
   // iPhone backups keep the Messages database under a name without an extension, so
   // every file can be picked.
   const QString chosen = QFileDialog::getOpenFileName(
@@ -103,9 +102,9 @@ WrenlowMacApp::WrenlowMacApp(Options options)
     updateActions();
     // Once the summary has landed and been drawn, the scan's memory goes back to the
     // system off the GUI thread.
-    if (!scanning) QTimer::singleShot(kReleaseMemoryDelayMilliseconds, this, [] {
-      ScanMemory::releaseFreedMemory();
-    });
+    if (!scanning)
+      QTimer::singleShot(kReleaseMemoryDelayMilliseconds, this,
+                         [] { ScanMemory::releaseFreedMemory(); });
   }));
   updateActions();
 }

@@ -82,8 +82,7 @@ std::optional<int> beforeWindow(const std::vector<std::string_view>& arguments,
 
 std::optional<int> afterQt(const std::vector<std::string_view>& remaining, std::ostream& err) {
   if (remaining.empty()) return std::nullopt;
-  err << "WrenlowMac: unknown argument '" << remaining.front()
-      << "'; see WrenlowMac --help.\n";
+  err << "WrenlowMac: unknown argument '" << remaining.front() << "'; see WrenlowMac --help.\n";
   return kExitUsage;
 }
 

@@ -4,10 +4,9 @@
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 #include "WrenlowMac/gui/WrenlowMacCommandLine.h"
 
-#include "SolvaneVersion.h"
-
 #include <QApplication>
 
+#include "SolvaneVersion.h"
 #include <cstdlib>
 #include <iostream>
 
@@ -53,8 +52,8 @@ int main(int argc, char** argv) {
   }
   QApplication::setApplicationName(QStringLiteral("Solvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Solvane"));
-  QApplication::setApplicationVersion(QString::fromUtf8(solvane::kVersion.data(),
-                                                        qsizetype(solvane::kVersion.size())));
+  QApplication::setApplicationVersion(
+      QString::fromUtf8(solvane::kVersion.data(), qsizetype(solvane::kVersion.size())));
   QApplication::setStyle(QStringLiteral("Fusion"));
 
   WrenlowMacApp app;

@@ -22,9 +22,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -143,8 +143,7 @@ int main(int argc, char** argv) {
   wrenlow::WrenlowMacApp app(std::move(options));
   wrenlow::MessagesCompanionCoordinator& coordinator = app.coordinator();
   app.openMainWindow();
-  if (!QTest::qWaitForWindowExposed(app.mainWindow()) ||
-      !runEventLoop(30000, [&] {
+  if (!QTest::qWaitForWindowExposed(app.mainWindow()) || !runEventLoop(30000, [&] {
         return coordinator.accessState() == wrenlow::MessagesAccessState::ready;
       })) {
     std::fprintf(stderr, "The database at %s cannot be read\n", argv[1]);
@@ -211,14 +210,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     results.push_back(current);
-    std::printf("round %d: scan %.0f ms, %zu days; longest gap while scanning %.1f ms "
-                "(%.1f ms running), when the summary lands %.1f ms (%.1f ms running); "
-                "slowest event: type %d to %s, %.1f ms (%.1f ms running)\n",
-                round + 1, current.scanMilliseconds, coordinator.summary()->daily.size(),
-                current.longestWhileScanning, current.runningWhileScanning,
-                current.longestWhenLanding, current.runningWhenLanding,
-                current.slowestLanding.type, current.slowestLanding.receiver.constData(),
-                current.slowestLanding.milliseconds, current.slowestLanding.cpuMilliseconds);
+    std::printf(
+        "round %d: scan %.0f ms, %zu days; longest gap while scanning %.1f ms "
+        "(%.1f ms running), when the summary lands %.1f ms (%.1f ms running); "
+        "slowest event: type %d to %s, %.1f ms (%.1f ms running)\n",
+        round + 1, current.scanMilliseconds, coordinator.summary()->daily.size(),
+        current.longestWhileScanning, current.runningWhileScanning, current.longestWhenLanding,
+        current.runningWhenLanding, current.slowestLanding.type,
+        current.slowestLanding.receiver.constData(), current.slowestLanding.milliseconds,
+        current.slowestLanding.cpuMilliseconds);
   }
   double worstScanning = 0, worstLanding = 0, worstScanningRunning = 0, worstLandingRunning = 0;
   for (const Round& r : results) {
@@ -227,8 +227,9 @@ int main(int argc, char** argv) {
     worstScanningRunning = std::max(worstScanningRunning, r.runningWhileScanning);
     worstLandingRunning = std::max(worstLandingRunning, r.runningWhenLanding);
   }
-  std::printf("worst over %d rounds: while scanning %.1f ms (%.1f ms running), when the "
-              "summary lands %.1f ms (%.1f ms running)\n",
-              rounds, worstScanning, worstScanningRunning, worstLanding, worstLandingRunning);
+  std::printf(
+      "worst over %d rounds: while scanning %.1f ms (%.1f ms running), when the "
+      "summary lands %.1f ms (%.1f ms running)\n",
+      rounds, worstScanning, worstScanningRunning, worstLanding, worstLandingRunning);
   return 0;
 }

@@ -18,9 +18,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QFont>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -474,14 +474,12 @@ TEST_F(RootViewTest, EveryStateDrawsItsSectionsAtTheirOwnHeightsAndScrollsTheRes
     std::function<void(RootViewTest&)> enter;
   };
   const Row rows[] = {
-      {"a scan that found nothing",
-       [](RootViewTest& t) { t.scanWith(summaryOf({})); }},
+      {"a scan that found nothing", [](RootViewTest& t) { t.scanWith(summaryOf({})); }},
       {"a scan that found one day",
        [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(1))); }},
       {"a scan that found three days",
        [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(3))); }},
-      {"a full year",
-       [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(365), 365)); }},
+      {"a full year", [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(365), 365)); }},
       {"a failed scan beside a kept summary",
        [](RootViewTest& t) {
          t.scanWith(summaryOf(daysEndingAt(12)));
@@ -591,8 +589,8 @@ TEST_F(RootViewTest, TheWindowSaysWhichFileItReadsHomeRelative) {
   EXPECT_EQ(label->fullText(), QStringLiteral("Messages database: ~/backup/sms.db"));
   EXPECT_EQ(label->toolTip(), label->fullText());
   reader->answerAccess(MessagesAccessState::ready);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return coordinator.accessState() == MessagesAccessState::ready; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return coordinator.accessState() == MessagesAccessState::ready; }));
 
   // A path too long for its line is shortened in the middle, never widening the window.
   const std::filesystem::path deep =
@@ -605,8 +603,8 @@ TEST_F(RootViewTest, TheWindowSaysWhichFileItReadsHomeRelative) {
   EXPECT_TRUE(label->text().endsWith(QStringLiteral("chat.db")));
   EXPECT_TRUE(label->fullText().endsWith(QStringLiteral("/Library/Messages/chat.db")));
   reader->answerAccess(MessagesAccessState::ready);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return coordinator.accessState() == MessagesAccessState::ready; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return coordinator.accessState() == MessagesAccessState::ready; }));
 }
 
 // Counts the layout requests delivered to any widget while it lives.

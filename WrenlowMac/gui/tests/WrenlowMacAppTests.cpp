@@ -221,9 +221,9 @@ TEST_F(AppTest, OpenMessagesDatabaseReadsTheChosenFileForThisRunOnly) {
   openWithAccess(*app, MessagesAccessState::ready);
   QMenu* file = app->mainWindow()->findChild<QMenu*>("fileMenu");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(menuTexts(file), QStringList({"Scan Messages Activity",
-                                          QStringLiteral("Open Messages Database\u2026"), "—",
-                                          "Quit Solvane"}));
+  EXPECT_EQ(menuTexts(file),
+            QStringList({"Scan Messages Activity", QStringLiteral("Open Messages Database\u2026"),
+                         "—", "Quit Solvane"}));
   QAction* open = app->openDatabaseAction();
   EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
   app->scanAction()->trigger();

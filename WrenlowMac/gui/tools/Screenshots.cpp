@@ -54,9 +54,9 @@ public:
 
 // The UTC day key `daysBack` days before kNow.
 std::string dayKey(int daysBack) {
-  const auto unixSeconds = static_cast<qint64>(kNow.secondsSinceReferenceDate -
-                                               daysBack * kDaySeconds) +
-                           kReferenceDateUnixSeconds;
+  const auto unixSeconds =
+      static_cast<qint64>(kNow.secondsSinceReferenceDate - daysBack * kDaySeconds) +
+      kReferenceDateUnixSeconds;
   return QDateTime::fromSecsSinceEpoch(unixSeconds, QTimeZone::utc())
       .date()
       .toString(Qt::ISODate)
@@ -64,8 +64,7 @@ std::string dayKey(int daysBack) {
 }
 
 // `days` days back from kNow, keeping the days `active` accepts; counts vary by day.
-MessagesScanSummary summaryOver(int days, const std::function<bool(int)>& active,
-                                int scale = 1) {
+MessagesScanSummary summaryOver(int days, const std::function<bool(int)>& active, int scale = 1) {
   MessagesScanSummary summary{days, kNow, {}};
   for (int back = days - 1; back >= 0; --back) {
     if (!active(back)) continue;
@@ -87,7 +86,8 @@ MessagesScanSummary quarterSummary() {
 }
 // A whole year of a busy person: every day active, five-digit totals and more.
 MessagesScanSummary yearSummary() {
-  return summaryOver(365, [](int) { return true; }, 9);
+  return summaryOver(
+      365, [](int) { return true; }, 9);
 }
 MessagesScanSummary threeDaySummary() {
   return summaryOver(30, [](int back) { return back == 0 || back == 4 || back == 17; });
@@ -183,8 +183,7 @@ struct State {
 const std::vector<State>& states() {
   static const std::vector<State> all = {
       {"checking", [](Scene& s) { return grabWindow(s.window()); }},
-      {"permission",
-       [](Scene& s) { return settled(s, MessagesAccessState::needsFullDiskAccess); }},
+      {"permission", [](Scene& s) { return settled(s, MessagesAccessState::needsFullDiskAccess); }},
       {"unavailable", [](Scene& s) { return settled(s, MessagesAccessState::unavailable); }},
       {"ready", [](Scene& s) { return settled(s, MessagesAccessState::ready); }},
       {"scanning",

@@ -20,21 +20,22 @@ DesktopSession::DesktopSession() {
     return;
   }
   // Xvfb writes the display number it chose to the descriptor -displayfd names.
-  QProcess* x = start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x800x24"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  QProcess* x = start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   if (!x) return;
   const QString number = readLine(*x);
   if (number.isEmpty()) {
-    m_error = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(x->readAllStandardError());
+    m_error = QStringLiteral("Xvfb named no display: ") +
+              QString::fromLocal8Bit(x->readAllStandardError());
     return;
   }
   m_display = QStringLiteral(":") + number;
 
-  QProcess* bus = start(QStringLiteral("dbus-daemon"),
-                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                         QStringLiteral("--print-address=1")});
+  QProcess* bus =
+      start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                            QStringLiteral("--print-address=1")});
   if (!bus) return;
   m_sessionBus = readLine(*bus);
   if (m_sessionBus.isEmpty()) {
@@ -97,8 +98,7 @@ QProcess* DesktopSession::start(const QString& program, const QStringList& argum
 
 QString DesktopSession::readLine(QProcess& process) {
   const QDeadlineTimer deadline(kStartMilliseconds);
-  while (!process.canReadLine() && !deadline.hasExpired() &&
-         process.state() == QProcess::Running) {
+  while (!process.canReadLine() && !deadline.hasExpired() && process.state() == QProcess::Running) {
     process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
   }
   return QString::fromLocal8Bit(process.readLine()).trimmed();

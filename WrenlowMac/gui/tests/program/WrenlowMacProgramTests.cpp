@@ -1,7 +1,6 @@
 // The WrenlowMac program as people start it: from a terminal (its options, and what it
 // says without a display), and on a real X server, driven through its menus as a
 // screen reader drives them.
-#include "SolvaneVersion.h"
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
 #include "WrenlowMac/gui/tests/program/AccessibleTree.h"
 #include "WrenlowMac/gui/tests/program/DesktopSession.h"
@@ -10,9 +9,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "SolvaneVersion.h"
 #include <chrono>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace wrenlow {
@@ -128,10 +128,12 @@ TEST(WrenlowMacProgramTest, OnAnXServerTheMenuScansAndTheQuitShortcutEndsTheProg
   const std::filesystem::path database = home / "Library/Messages/chat.db";
   std::filesystem::create_directories(database.parent_path());
   testsupport::writeMessagesDatabase(
-      database, {MessageRow{.rowID = 1, .date = atUtc(5, 2), .isFromMe = true, .text = "a", .chatIDs = {1}},
-                 MessageRow{.rowID = 2, .date = atUtc(2, 12), .isFromMe = true, .text = "b", .chatIDs = {1}},
-                 MessageRow{.rowID = 3, .date = atUtc(2, 12), .isFromMe = true, .text = "c", .chatIDs = {1}},
-                 MessageRow{.rowID = 4, .date = atUtc(2, 12), .isFromMe = false, .text = "d", .chatIDs = {1}}});
+      database,
+      {MessageRow{.rowID = 1, .date = atUtc(5, 2), .isFromMe = true, .text = "a", .chatIDs = {1}},
+       MessageRow{.rowID = 2, .date = atUtc(2, 12), .isFromMe = true, .text = "b", .chatIDs = {1}},
+       MessageRow{.rowID = 3, .date = atUtc(2, 12), .isFromMe = true, .text = "c", .chatIDs = {1}},
+       MessageRow{
+           .rowID = 4, .date = atUtc(2, 12), .isFromMe = false, .text = "d", .chatIDs = {1}}});
 
   QProcessEnvironment environment = desktop.environment();
   environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
@@ -159,14 +161,14 @@ TEST(WrenlowMacProgramTest, OnAnXServerTheMenuScansAndTheQuitShortcutEndsTheProg
       [&] {
         nodes = tree.nodes(appName);
         const auto item = testing::findNamed(nodes, QStringLiteral("Scan Messages Activity"));
-        return item && item->enabled && testing::findNamed(nodes, QStringLiteral("Messages access: Ready"));
+        return item && item->enabled &&
+               testing::findNamed(nodes, QStringLiteral("Messages access: Ready"));
       },
       60000);
   QStringList seen;
   for (const AccessibleNode& node : nodes) seen << node.name;
   ASSERT_TRUE(ready) << "no enabled scan item among: " << seen.join(", ").toStdString()
-                     << "; stderr: "
-                     << app.readAllStandardError().toStdString();
+                     << "; stderr: " << app.readAllStandardError().toStdString();
   ASSERT_TRUE(testing::findNamed(nodes, QStringLiteral("Scan Locally")));
   ASSERT_TRUE(testing::findNamed(nodes, QStringLiteral("File")));
 
