@@ -17,6 +17,11 @@ struct CompanionPalette {
   QColor groupBorder;
   QColor tileFill;
   QColor separator;
+  // The scroll bar's thumb at rest, and while hovered or dragged.
+  QColor scrollThumb;
+  QColor scrollThumbActive;
+  // The keyboard focus ring around buttons and segments.
+  QColor focusRing;
   QColor primaryText;
   QColor secondaryText;
   QColor blue;

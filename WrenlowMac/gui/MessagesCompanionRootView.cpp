@@ -2,15 +2,19 @@
 
 #include "Aldercore/presentation/Disclaimer.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/MessagesTimeWindow.h"
 #include "WrenlowMac/gui/BadgeLabel.h"
 #include "WrenlowMac/gui/CompanionAccessibility.h"
 #include "WrenlowMac/gui/CompanionPalette.h"
 #include "WrenlowMac/gui/Divider.h"
 #include "WrenlowMac/gui/FullDiskAccessSettings.h"
+#include "WrenlowMac/gui/PathLabel.h"
 #include "WrenlowMac/gui/PillButton.h"
 #include "WrenlowMac/gui/ProgressRow.h"
 #include "WrenlowMac/gui/RoundedPanel.h"
+#include "WrenlowMac/gui/ScrollingColumn.h"
 #include "WrenlowMac/gui/SegmentedControl.h"
+#include "WrenlowMac/gui/SharedSlot.h"
 #include "WrenlowMac/gui/SummaryTile.h"
 #include "WrenlowMac/gui/SymbolLabel.h"
 #include "WrenlowMac/gui/SymbolView.h"
@@ -21,8 +25,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
-#include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,22 +83,6 @@ TextLabel* wrappingLabel(const QString& text, TextStyle style, Tint tint, QWidge
   return label;
 }
 
-// The scroll view's content: one column at most kColumnWidth wide, centred once the
-// window is wider than the column and its padding.
-class ColumnHost final : public QWidget {
-public:
-  explicit ColumnHost(QWidget* parent) : QWidget(parent) {}
-
-protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    const int side = std::max(kPadding, (event->size().width() - kColumnWidth) / 2);
-    if (QLayout* column = layout(); column && column->contentsMargins().left() != side) {
-      column->setContentsMargins(side, kPadding, side, kPadding);
-    }
-  }
-};
-
 // The window's background, painted in the palette's window colour.
 class Backdrop final : public QWidget {
 public:
@@ -123,27 +109,18 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
   auto* outer = columnLayout(this, 0);
   outer->addWidget(backdrop);
 
-  m_scrollArea = new QScrollArea(backdrop);
+  m_scrollArea = new ScrollingColumn(kColumnWidth, kPadding, backdrop);
   m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
-  m_scrollArea->setFrameShape(QFrame::NoFrame);
-  m_scrollArea->setWidgetResizable(true);
-  m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  m_scrollArea->viewport()->setAutoFillBackground(false);
-  m_scrollArea->setAutoFillBackground(false);
   columnLayout(backdrop, 0)->addWidget(m_scrollArea);
 
-  auto* host = new ColumnHost(m_scrollArea);
-  auto* column = columnLayout(host, kSectionSpacing, kPadding);
+  QVBoxLayout* column = m_scrollArea->column();
+  column->setSpacing(kSectionSpacing);
   column->addWidget(buildHeader());
   column->addWidget(buildLocalCard());
   column->addWidget(buildMessagesBox());
   column->addWidget(buildHealthBox());
   column->addWidget(buildDisclaimer());
   column->addStretch(1);
-  m_scrollArea->setWidget(host);
-  // QScrollArea turns the background on for its content; the backdrop paints it.
-  host->setAutoFillBackground(false);
 
   m_subscriptions.push_back(m_coordinator.observeAccessState(
       [this](MessagesAccessState state) { showAccessState(state); }));
@@ -155,12 +132,16 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
       [this](const std::optional<std::string>& message) { showErrorMessage(message); }));
   m_subscriptions.push_back(
       m_coordinator.observeSelectedDays([this](int days) { showSelectedDays(days); }));
+  m_subscriptions.push_back(m_coordinator.observeCanScan([this](bool) { updateScanButton(); }));
+  m_subscriptions.push_back(
+      m_coordinator.observeDatabaseURL([this](const std::filesystem::path&) { showDatabase(); }));
 
   showAccessState(m_coordinator.accessState());
   showSummary(m_coordinator.summary());
   showScanning(m_coordinator.isScanning());
   showErrorMessage(m_coordinator.errorMessage());
   showSelectedDays(m_coordinator.selectedDays());
+  showDatabase();
 }
 
 MessagesCompanionRootView::~MessagesCompanionRootView() = default;
@@ -243,6 +224,10 @@ QWidget* MessagesCompanionRootView::buildMessagesBox() {
                      "counts, timing, and average message length. It does not copy or save "
                      "message bodies, attachments, names, handles, or conversation titles."),
       TextStyle::body, Tint::secondary, box));
+  m_databaseLabel = new PathLabel(QStringLiteral("Messages database: "), TextStyle::callout,
+                                  Tint::secondary, box);
+  m_databaseLabel->setObjectName(QStringLiteral("databaseLabel"));
+  layout->addWidget(m_databaseLabel);
   layout->addSpacing(2);
   layout->addWidget(new Divider(box));
   layout->addSpacing(4);
@@ -325,16 +310,18 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
 
   auto* controls = new QHBoxLayout;
   controls->setSpacing(14);
-  m_timeWindowPicker = new SegmentedControl(QStringLiteral("Time window"),
-                                            {{QStringLiteral("30 days"), 30},
-                                             {QStringLiteral("90 days"), 90},
-                                             {QStringLiteral("1 year"), 365}},
-                                            block);
+  std::vector<SegmentedControl::Option> windows;
+  for (const MessagesTimeWindow& window : kMessagesTimeWindows) {
+    windows.push_back(
+        {QString::fromUtf8(window.label.data(), static_cast<qsizetype>(window.label.size())),
+         window.days});
+  }
+  m_timeWindowPicker = new SegmentedControl(QStringLiteral("Time window"), windows, block);
   m_timeWindowPicker->setObjectName(QStringLiteral("timeWindowPicker"));
   m_timeWindowPicker->setMaximumWidth(360);
-  for (const int days : {30, 90, 365}) {
-    m_timeWindowPicker->segment(days)->setObjectName(
-        QStringLiteral("timeWindow%1Button").arg(days));
+  for (const MessagesTimeWindow& window : kMessagesTimeWindows) {
+    m_timeWindowPicker->segment(window.days)
+        ->setObjectName(QStringLiteral("timeWindow%1Button").arg(window.days));
   }
   connect(m_timeWindowPicker, &SegmentedControl::valueActivated, this,
           [this](int days) { m_coordinator.setSelectedDays(days); });
@@ -346,21 +333,28 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   controls->addStretch(0);
   layout->addLayout(controls);
 
-  m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"), block);
-  m_progressRow->setObjectName(QStringLiteral("progressRow"));
-  layout->addWidget(m_progressRow);
-
   m_errorLine =
       new SymbolLabel("exclamationmark.circle", QString(), TextStyle::body, Tint::red, block);
   m_errorLine->setObjectName(QStringLiteral("errorLabel"));
-  layout->addWidget(m_errorLine);
 
+  // The progress row and the "nothing is read" text take turns in one slot as tall as
+  // the taller of them, so starting the first scan moves nothing below.
+  m_scanStatusSlot = new SharedSlot(block);
+  m_scanStatusSlot->setObjectName(QStringLiteral("scanStatusSlot"));
+  m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"));
+  m_progressRow->setObjectName(QStringLiteral("progressRow"));
   m_nothingReadText = wrappingLabel(
       QStringLiteral("Nothing is read until you start a scan. Results stay in this app for the "
                      "current session and are not uploaded."),
-      TextStyle::callout, Tint::secondary, block);
+      TextStyle::callout, Tint::secondary, nullptr);
   m_nothingReadText->setObjectName(QStringLiteral("nothingReadLabel"));
-  layout->addWidget(m_nothingReadText);
+  m_scanStatusSlot->addWidget(m_nothingReadText);
+  m_scanStatusSlot->addWidget(m_progressRow);
+
+  // A scan clears the error line as it starts, so the progress row follows the
+  // controls directly, and the text follows the error line of a failed first scan.
+  layout->addWidget(m_errorLine);
+  layout->addWidget(m_scanStatusSlot);
 
   m_summaryBlock = buildSummaryBlock();
   m_summaryBlock->setParent(block);
@@ -443,13 +437,22 @@ QWidget* MessagesCompanionRootView::buildHealthBox() {
 }
 
 QWidget* MessagesCompanionRootView::buildDisclaimer() {
+  // The label sits in a row with a stretch after it: a row gives it at most 700 points
+  // and measures its wrapped height at the width it really gets, where the column
+  // would measure it at its own, wider width and then squeeze the sections above.
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("disclaimerRow"));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
   const std::string_view text = aldercore::Disclaimer::text;
   auto* label = wrappingLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                              TextStyle::footnote, Tint::secondary, nullptr);
+                              TextStyle::footnote, Tint::secondary, row);
   label->setObjectName(QStringLiteral("disclaimerLabel"));
   label->setMaximumWidth(700);
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-  return label;
+  layout->addWidget(label, 1);
+  layout->addStretch(0);
+  return row;
 }
 
 void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
@@ -468,23 +471,23 @@ void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
 
 void MessagesCompanionRootView::showSummary(const std::optional<MessagesScanSummary>& summary) {
   updateScanButton();
-  updateReadyPlaceholder();
-  if (!summary) return;
-
-  std::int64_t sent = 0, received = 0, lateNight = 0;
-  for (const MessageDayAggregate& day : summary->daily) {
-    sent += day.sentCount;
-    received += day.receivedCount;
-    lateNight += day.lateNightCount;
+  if (!summary) {
+    updateReadyPlaceholder();
+    return;
   }
-  m_activeDaysTile->setValue(groupedInteger(static_cast<std::int64_t>(summary->daily.size())));
-  m_sentTile->setValue(groupedInteger(sent));
-  m_receivedTile->setValue(groupedInteger(received));
-  m_lateNightTile->setValue(groupedInteger(lateNight));
-
+  // The block is filled in while hidden and shown once it is complete: a widget shown
+  // lays out every section around it at once, so showing rows one by one would lay the
+  // whole column out once per row.
+  m_summaryBlock->setVisible(false);
+  const MessagesScanTotals totals = summary->totals();
+  m_activeDaysTile->setValue(groupedInteger(totals.activeDays));
+  m_sentTile->setValue(groupedInteger(totals.sentCount));
+  m_receivedTile->setValue(groupedInteger(totals.receivedCount));
+  m_lateNightTile->setValue(groupedInteger(totals.lateNightCount));
   m_noActivityText->setVisible(summary->daily.empty());
   m_recentActivity->setVisible(!summary->daily.empty());
   rebuildRecentRows(*summary);
+  updateReadyPlaceholder();
 }
 
 void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& summary) {
@@ -508,13 +511,14 @@ void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& sum
     layout->addWidget(date);
     layout->addStretch(1);
     layout->addWidget(counts);
+    // The summary block is hidden while its rows are made, so they show with it, not
+    // on a later turn of the event loop after the column was measured without them.
     m_recentRows->addWidget(row);
     if (shown + 1 < count) m_recentRows->addWidget(new Divider(m_recentActivity));
   }
 }
 
-void MessagesCompanionRootView::showScanning(bool scanning) {
-  m_progressRow->setVisible(scanning);
+void MessagesCompanionRootView::showScanning(bool) {
   updateScanButton();
   updateReadyPlaceholder();
 }
@@ -526,18 +530,24 @@ void MessagesCompanionRootView::showErrorMessage(const std::optional<std::string
 
 void MessagesCompanionRootView::showSelectedDays(int days) { m_timeWindowPicker->setValue(days); }
 
+void MessagesCompanionRootView::showDatabase() {
+  m_databaseLabel->setPath(QString::fromStdString(m_coordinator.databaseDisplayPath()));
+}
+
 void MessagesCompanionRootView::updateScanButton() {
   m_scanButton->setText(m_coordinator.summary() ? QStringLiteral("Scan Again")
                                                 : QStringLiteral("Scan Locally"));
   m_scanButton->updateGeometry();
-  m_scanButton->setEnabled(m_coordinator.accessState() == MessagesAccessState::ready &&
-                           !m_coordinator.isScanning());
+  m_scanButton->setEnabled(m_coordinator.canScan());
 }
 
 void MessagesCompanionRootView::updateReadyPlaceholder() {
   const bool hasSummary = m_coordinator.summary().has_value();
+  const bool scanning = m_coordinator.isScanning();
   m_summaryBlock->setVisible(hasSummary);
-  m_nothingReadText->setVisible(!hasSummary && !m_coordinator.isScanning());
+  m_scanStatusSlot->setCurrentWidget(scanning ? static_cast<QWidget*>(m_progressRow)
+                                              : m_nothingReadText);
+  m_scanStatusSlot->setVisible(scanning || !hasSummary);
 }
 
 }  // namespace wrenlow

@@ -11,7 +11,6 @@
 #include <vector>
 
 class QVBoxLayout;
-class QScrollArea;
 
 namespace wrenlow {
 
@@ -22,18 +21,21 @@ struct MessagesScanSummary;
 class MessagesCompanionCoordinator;
 
 class BadgeLabel;
+class PathLabel;
 class PillButton;
 class ProgressRow;
+class ScrollingColumn;
 class SegmentedControl;
+class SharedSlot;
 class SummaryTile;
 class SymbolLabel;
 class TextLabel;
 
 // The companion window's content: what the app does with Messages and what it never
-// does, the access state, the time window and the scan, the last summary, the way to
-// Full Disk Access, and the medical disclaimer. It keeps no state of its own: it shows
-// the coordinator's properties, redrawing only the parts a changed property feeds, and
-// its controls only call refreshAccess() and scan(), write selectedDays, and open the
+// does, the access state and the database file it reads, the time window and the scan,
+// the last summary, the way to Full Disk Access, and the medical disclaimer. It keeps no state of
+// its own: it shows the coordinator's properties, redrawing only the parts a changed property
+// feeds, and its controls only call refreshAccess() and scan(), write selectedDays, and open the
 // Full Disk Access settings. The coordinator must outlive the view; GUI thread only.
 class MessagesCompanionRootView final : public QWidget {
   Q_OBJECT
@@ -65,6 +67,7 @@ private:
   void showScanning(bool scanning);
   void showErrorMessage(const std::optional<std::string>& message);
   void showSelectedDays(int days);
+  void showDatabase();
   void updateScanButton();
   void updateReadyPlaceholder();
   void rebuildRecentRows(const MessagesScanSummary& summary);
@@ -72,14 +75,16 @@ private:
   MessagesCompanionCoordinator& m_coordinator;
   std::shared_ptr<UrlOpener> m_urlOpener;
 
-  QScrollArea* m_scrollArea = nullptr;
+  ScrollingColumn* m_scrollArea = nullptr;
   BadgeLabel* m_statusBadge = nullptr;
+  PathLabel* m_databaseLabel = nullptr;
   QWidget* m_checkingBlock = nullptr;
   QWidget* m_permissionBlock = nullptr;
   QWidget* m_unavailableBlock = nullptr;
   QWidget* m_readyBlock = nullptr;
   SegmentedControl* m_timeWindowPicker = nullptr;
   PillButton* m_scanButton = nullptr;
+  SharedSlot* m_scanStatusSlot = nullptr;
   ProgressRow* m_progressRow = nullptr;
   SymbolLabel* m_errorLine = nullptr;
   TextLabel* m_nothingReadText = nullptr;

@@ -6,6 +6,14 @@
 #include <QPainter>
 
 namespace wrenlow {
+namespace {
+
+// Room for the focus ring around the bezel: a 2 px ring, then a gap in the window's
+// colour, so the ring stands apart from a filled bezel of the same accent colour.
+constexpr qreal kRingRoom = 3.5;
+constexpr qreal kRingWidth = 2.0;
+
+}  // namespace
 
 PillButton::PillButton(const QString& text, Kind kind, QWidget* parent)
     : QPushButton(text, parent), m_kind(kind) {
@@ -20,7 +28,10 @@ PillButton::PillButton(const QString& text, Kind kind, QWidget* parent)
 QSize PillButton::sizeHint() const {
   const QFontMetrics metrics(font());
   const int horizontal = metrics.height();
-  return {metrics.horizontalAdvance(text()) + 2 * horizontal, metrics.height() + 12};
+  // The bezel keeps kRingRoom free on every side for the focus ring.
+  const int ringRoom = static_cast<int>(2 * kRingRoom);
+  return {metrics.horizontalAdvance(text()) + 2 * horizontal + ringRoom,
+          metrics.height() + 9 + ringRoom};
 }
 
 void PillButton::enterEvent(QEnterEvent* event) {
@@ -39,7 +50,7 @@ void PillButton::paintEvent(QPaintEvent*) {
   const CompanionPalette colors = CompanionPalette::matching(palette());
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+  const QRectF area = QRectF(rect()).adjusted(kRingRoom, kRingRoom, -kRingRoom, -kRingRoom);
   const qreal radius = 7.0;
 
   QColor fill;
@@ -69,9 +80,12 @@ void PillButton::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(area, radius, radius);
 
   if (hasFocus()) {
+    const qreal inset = kRingWidth / 2;
+    const qreal ringRadius = radius + kRingRoom - inset;
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withOpacity(colors.blue, 0.55), 2.0));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1.0, 1.0, -1.0, -1.0), radius + 1, radius + 1);
+    painter.setPen(QPen(colors.focusRing, kRingWidth));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ringRadius,
+                            ringRadius);
   }
 
   painter.setPen(textColor);

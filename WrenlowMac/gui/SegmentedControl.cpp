@@ -22,7 +22,6 @@ public:
     setCheckable(true);
     setFont(TypeScale::application().font(TextStyle::body));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
   }
 
   QSize sizeHint() const override {
@@ -54,8 +53,9 @@ protected:
     }
     if (hasFocus()) {
       painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(withOpacity(colors.blue, 0.6), 1.5));
-      painter.drawRoundedRect(area, kTrackRadius - 1.5, kTrackRadius - 1.5);
+      painter.setPen(QPen(colors.focusRing, 2.0));
+      const QRectF ring = QRectF(rect()).adjusted(1.0, 1.0, -1.0, -1.0);
+      painter.drawRoundedRect(ring, kTrackRadius - 1.5, kTrackRadius - 1.5);
     }
     QFont textFont = font();
     if (isChecked()) textFont.setWeight(QFont::DemiBold);
@@ -79,7 +79,10 @@ SegmentedControl::SegmentedControl(const QString& label, std::vector<Option> opt
   trackLayout->setSpacing(kTrackInset);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
-  connect(group, &QButtonGroup::buttonToggled, this, [this] { update(); });
+  connect(group, &QButtonGroup::buttonToggled, this, [this] {
+    updateFocusPolicies();
+    update();
+  });
   for (const Option& option : options) {
     auto* button = new SegmentButton(option.title, m_track);
     button->setAccessibleName(option.title);
@@ -95,6 +98,19 @@ SegmentedControl::SegmentedControl(const QString& label, std::vector<Option> opt
   layout->setSpacing(10);
   layout->addWidget(m_label, 0);
   layout->addWidget(m_track, 1);
+  updateFocusPolicies();
+}
+
+void SegmentedControl::updateFocusPolicies() {
+  // One stop in the Tab order, at the selected segment (the first when none is), as a
+  // group of radio buttons has; the arrow keys move the selection within the group.
+  QAbstractButton* stop = m_segments.empty() ? nullptr : m_segments.front().button;
+  for (const Segment& segment : m_segments) {
+    if (segment.button->isChecked()) stop = segment.button;
+  }
+  for (const Segment& segment : m_segments) {
+    segment.button->setFocusPolicy(segment.button == stop ? Qt::TabFocus : Qt::NoFocus);
+  }
 }
 
 std::optional<int> SegmentedControl::value() const {

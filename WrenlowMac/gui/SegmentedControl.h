@@ -11,8 +11,9 @@ namespace wrenlow {
 class TextLabel;
 
 // A labelled segmented control: a visible label, then one segment per option,
-// exactly one of them selected. Selecting a segment by hand emits
-// valueActivated; setValue() selects without emitting anything.
+// exactly one of them selected. Selecting a segment by hand (a click, or an arrow
+// key on the focused segment) emits valueActivated; setValue() selects without
+// emitting anything. Tab stops once, at the selected segment.
 class SegmentedControl final : public QWidget {
   Q_OBJECT
 
@@ -39,6 +40,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void updateFocusPolicies();
+
   struct Segment {
     QAbstractButton* button;
     int value;

@@ -21,6 +21,7 @@ SymbolView::SymbolView(std::string symbol, Tint tint, int symbolSize, QWidget* p
 void SymbolView::setSymbol(std::string symbol) {
   if (m_symbol == symbol) return;
   m_symbol = std::move(symbol);
+  m_drawn = QImage();
   update();
 }
 
@@ -41,9 +42,15 @@ QSize SymbolView::sizeHint() const { return m_frame; }
 void SymbolView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QColor color = CompanionPalette::matching(palette()).color(m_tint);
-  const QImage drawn = SystemSymbols::image(m_symbol, color, m_symbolSize, devicePixelRatioF());
+  const qreal ratio = devicePixelRatioF();
+  // Drawing the symbol's paths costs more than copying it: it is drawn again only when
+  // its colour or pixel ratio changed.
+  if (m_drawn.isNull() || m_drawnColor != color || m_drawn.devicePixelRatio() != ratio) {
+    m_drawn = SystemSymbols::image(m_symbol, color, m_symbolSize, ratio);
+    m_drawnColor = color;
+  }
   const QPoint origin((width() - m_symbolSize) / 2, (height() - m_symbolSize) / 2);
-  painter.drawImage(origin, drawn);
+  painter.drawImage(origin, m_drawn);
 }
 
 }  // namespace wrenlow

@@ -2,6 +2,7 @@
 
 #include "WrenlowMac/gui/Tint.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <string>
@@ -33,6 +34,9 @@ private:
   Tint m_tint;
   int m_symbolSize;
   QSize m_frame;
+  // The symbol as last drawn, in the colour it was drawn in.
+  QImage m_drawn;
+  QColor m_drawnColor;
 };
 
 }  // namespace wrenlow

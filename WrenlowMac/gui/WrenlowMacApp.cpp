@@ -5,22 +5,42 @@
 #include "WrenlowMac/gui/CompanionMainWindow.h"
 #include "WrenlowMac/gui/DesktopUrlOpener.h"
 #include "WrenlowMac/gui/QtMainThreadExecutor.h"
+#include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/SystemSymbols.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace wrenlow {
+namespace {
+
+constexpr int kReleaseMemoryDelayMilliseconds = 500;
+
+std::filesystem::path chooseWithNativeDialog(QWidget* parent, const std::filesystem::path& folder) {
+  // iPhone backups keep the Messages database under a name without an extension, so
+  // every file can be picked.
+  const QString chosen = QFileDialog::getOpenFileName(
+      parent, QStringLiteral("Open Messages Database"), QString::fromStdString(folder.string()),
+      QStringLiteral("Messages databases (*.db *.sqlite *.sqlitedb);;All files (*)"));
+  return chosen.isEmpty() ? std::filesystem::path() : std::filesystem::path(chosen.toStdString());
+}
+
+}  // namespace
 
 WrenlowMacApp::WrenlowMacApp(Options options)
     : m_executor(std::make_shared<QtMainThreadExecutor>()),
       m_urlOpener(options.urlOpener ? std::move(options.urlOpener)
                                     : std::make_shared<DesktopUrlOpener>()),
       m_quit(options.quit ? std::move(options.quit) : [] { QCoreApplication::quit(); }),
+      m_chooseDatabase(options.chooseDatabase ? std::move(options.chooseDatabase)
+                                              : chooseWithNativeDialog),
       m_systemTrayAvailable(
           options.systemTrayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable())) {
   std::shared_ptr<const MessagesActivityReading> reader =
@@ -36,6 +56,12 @@ WrenlowMacApp::WrenlowMacApp(Options options)
   m_scanAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
   m_scanAction->setShortcutContext(Qt::WindowShortcut);
   connect(m_scanAction, &QAction::triggered, this, [this] { scanMessages(); });
+
+  m_openDatabaseAction = new QAction(QStringLiteral("Open Messages Database\u2026"), this);
+  m_openDatabaseAction->setObjectName(QStringLiteral("actionOpenMessagesDatabase"));
+  m_openDatabaseAction->setShortcut(QKeySequence::Open);
+  m_openDatabaseAction->setShortcutContext(Qt::WindowShortcut);
+  connect(m_openDatabaseAction, &QAction::triggered, this, [this] { openMessagesDatabase(); });
 
   m_openAction = new QAction(QStringLiteral("Open Solvane"), this);
   m_openAction->setObjectName(QStringLiteral("actionOpenSolvane"));
@@ -71,10 +97,16 @@ WrenlowMacApp::WrenlowMacApp(Options options)
     m_trayIcon->show();
   }
 
-  m_subscriptions.push_back(
-      m_coordinator->observeAccessState([this](MessagesAccessState) { updateScanAction(); }));
-  m_subscriptions.push_back(m_coordinator->observeIsScanning([this](bool) { updateScanAction(); }));
-  updateScanAction();
+  m_subscriptions.push_back(m_coordinator->observeCanScan([this](bool) { updateActions(); }));
+  m_subscriptions.push_back(m_coordinator->observeIsScanning([this](bool scanning) {
+    updateActions();
+    // Once the summary has landed and been drawn, the scan's memory goes back to the
+    // system off the GUI thread.
+    if (!scanning)
+      QTimer::singleShot(kReleaseMemoryDelayMilliseconds, this,
+                         [] { ScanMemory::releaseFreedMemory(); });
+  }));
+  updateActions();
 }
 
 WrenlowMacApp::~WrenlowMacApp() {
@@ -90,6 +122,7 @@ void WrenlowMacApp::openMainWindow() {
     QMenu* file = m_window->menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(m_scanAction);
+    file->addAction(m_openDatabaseAction);
     file->addSeparator();
     file->addAction(m_quitAction);
     // The start-up probe: each new window's content checks access when first shown.
@@ -118,9 +151,22 @@ void WrenlowMacApp::scanMessages() {
   openMainWindow();
 }
 
-void WrenlowMacApp::updateScanAction() {
-  m_scanAction->setEnabled(m_coordinator->accessState() == MessagesAccessState::ready &&
-                           !m_coordinator->isScanning());
+void WrenlowMacApp::openMessagesDatabase() {
+  if (!m_coordinator->canOpenDatabase()) return;
+  const std::filesystem::path current = m_coordinator->databaseURL();
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::is_directory(current.parent_path(), error)
+                                           ? current.parent_path()
+                                           : std::filesystem::path(QDir::homePath().toStdString());
+  const std::filesystem::path chosen = m_chooseDatabase(m_window, folder);
+  // A scan may have started while the dialog was open; the coordinator refuses the file
+  // then, and the user can choose again once it ends.
+  if (!chosen.empty()) m_coordinator->openDatabase(chosen);
+}
+
+void WrenlowMacApp::updateActions() {
+  m_scanAction->setEnabled(m_coordinator->canScan());
+  m_openDatabaseAction->setEnabled(m_coordinator->canOpenDatabase());
 }
 
 }  // namespace wrenlow

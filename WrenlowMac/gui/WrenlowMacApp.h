@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 namespace wrenlow {
 
@@ -24,11 +26,13 @@ class QtMainThreadExecutor;
 
 // The application shell: one coordinator for the life of the process, the main window
 // (created again when it was closed, probing access each time its content is shown
-// anew), the File-menu command "Scan Messages Activity" (Ctrl+Shift+R, which is
-// Command-Shift-R on macOS), and the tray menu: "Open Solvane", "Scan Messages
-// Activity", "Quit Solvane". The scan commands are enabled exactly when access is ready
-// and no scan runs. Without a system tray, closing the window quits, since nothing
-// else would be left to reach the app. GUI thread only; construct after QApplication.
+// anew), the File-menu commands "Scan Messages Activity" (Ctrl+Shift+R, which is
+// Command-Shift-R on macOS) and "Open Messages Database…" (the platform's Open
+// shortcut), and the tray menu: "Open Solvane", "Scan Messages Activity", "Quit
+// Solvane". The scan commands are enabled exactly when the coordinator can scan; the
+// open command while no scan runs. A chosen file is read for the rest of the run only.
+// Without a system tray, closing the window quits, since nothing else would be left to
+// reach the app. GUI thread only; construct after QApplication.
 class WrenlowMacApp final : public QObject {
   Q_OBJECT
 
@@ -42,6 +46,10 @@ public:
     std::optional<bool> systemTrayAvailable;
     // Absent: QCoreApplication::quit.
     std::function<void()> quit;
+    // Asks the user for a Messages database file, starting in `folder`; an empty path
+    // when they cancel. Absent: the platform's native file dialog.
+    std::function<std::filesystem::path(QWidget* parent, const std::filesystem::path& folder)>
+        chooseDatabase;
   };
 
   explicit WrenlowMacApp(Options options = {});
@@ -51,6 +59,7 @@ public:
   // The open main window, or nullptr while it is closed.
   CompanionMainWindow* mainWindow() const { return m_window; }
   QAction* scanAction() const { return m_scanAction; }
+  QAction* openDatabaseAction() const { return m_openDatabaseAction; }
   QAction* openAction() const { return m_openAction; }
   QAction* quitAction() const { return m_quitAction; }
   QMenu* trayMenu() const { return m_trayMenu.get(); }
@@ -62,17 +71,22 @@ public:
   // Opens the main window and starts a scan (which the coordinator refuses unless
   // access is ready and no scan runs).
   void scanMessages();
+  // Asks for a Messages database file and, unless the user cancels, reads it instead
+  // of the current one for the rest of this run.
+  void openMessagesDatabase();
 
 private:
-  void updateScanAction();
+  void updateActions();
 
   std::shared_ptr<QtMainThreadExecutor> m_executor;
   std::unique_ptr<MessagesCompanionCoordinator> m_coordinator;
   std::shared_ptr<UrlOpener> m_urlOpener;
   std::function<void()> m_quit;
+  std::function<std::filesystem::path(QWidget*, const std::filesystem::path&)> m_chooseDatabase;
   bool m_systemTrayAvailable = false;
 
   QAction* m_scanAction = nullptr;
+  QAction* m_openDatabaseAction = nullptr;
   QAction* m_openAction = nullptr;
   QAction* m_quitAction = nullptr;
   std::unique_ptr<QMenu> m_trayMenu;

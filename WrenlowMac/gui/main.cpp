@@ -1,15 +1,62 @@
-// The WrenlowMac app: the Qt application object, the shell, and its main window.
+// The WrenlowMac app: its command line, the Qt application object, the shell, and its
+// main window.
+#include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
+#include "WrenlowMac/gui/WrenlowMacCommandLine.h"
 
 #include <QApplication>
 
+#include "SolvaneVersion.h"
+#include <cstdlib>
+#include <iostream>
+
+#if !defined(__APPLE__) && !defined(_WIN32)
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+std::optional<std::string> environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+bool xServerAnswers(const std::string& display) {
+#if !defined(__APPLE__) && !defined(_WIN32)
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answers;
+#else
+  (void)display;
+  return true;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  using namespace wrenlow;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (const std::optional<int> status = WrenlowMacCommandLine::beforeWindow(
+          arguments, environmentVariable, xServerAnswers, std::cout, std::cerr)) {
+    return *status;
+  }
+
+  ScanMemory::holdFreedMemory();
   QApplication application(argc, argv);
+  // QApplication took its own options out of argv.
+  if (const std::optional<int> status = WrenlowMacCommandLine::afterQt(
+          std::vector<std::string_view>(argv + 1, argv + argc), std::cerr)) {
+    return *status;
+  }
   QApplication::setApplicationName(QStringLiteral("Solvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Solvane"));
+  QApplication::setApplicationVersion(
+      QString::fromUtf8(solvane::kVersion.data(), qsizetype(solvane::kVersion.size())));
   QApplication::setStyle(QStringLiteral("Fusion"));
 
-  wrenlow::WrenlowMacApp app;
+  WrenlowMacApp app;
   app.openMainWindow();
   return application.exec();
 }

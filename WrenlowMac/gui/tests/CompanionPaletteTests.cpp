@@ -60,6 +60,19 @@ TEST(CompanionPaletteTest, TintedTextStaysReadableOnEverySurfaceItAppearsOn) {
   }
 }
 
+TEST(CompanionPaletteTest, TheScrollThumbAndTheFocusRingStandOutFromWhatTheyCross) {
+  // Parts of controls need 3:1 against what is around them to be seen at all.
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const CompanionPalette& p = variant.palette;
+    EXPECT_GE(contrast(over(p.scrollThumb, p.windowBackground), p.windowBackground), 3.0);
+    EXPECT_GE(contrast(over(p.scrollThumbActive, p.windowBackground), p.windowBackground),
+              contrast(over(p.scrollThumb, p.windowBackground), p.windowBackground));
+    EXPECT_GE(contrast(p.focusRing, p.windowBackground), 3.0);
+    EXPECT_GE(contrast(p.focusRing, p.groupBackground), 3.0);
+  }
+}
+
 TEST(CompanionPaletteTest, TheVariantFollowsTheWindowColourOfAPalette) {
   struct Row {
     std::string name;

@@ -1,9 +1,11 @@
+#include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/gui/BadgeLabel.h"
 #include "WrenlowMac/gui/CompanionPalette.h"
 #include "WrenlowMac/gui/Divider.h"
 #include "WrenlowMac/gui/MessagesCompanionRootView.h"
+#include "WrenlowMac/gui/PathLabel.h"
 #include "WrenlowMac/gui/PillButton.h"
 #include "WrenlowMac/gui/ProgressRow.h"
 #include "WrenlowMac/gui/QtMainThreadExecutor.h"
@@ -13,10 +15,17 @@
 #include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDate>
+#include <QFont>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +53,7 @@ MessagesScanSummary summaryOf(std::vector<MessageDayAggregate> daily, int days =
 }
 
 class RootViewTest : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     view = std::make_unique<MessagesCompanionRootView>(coordinator, opener);
     view->resize(1080, 720);
@@ -422,6 +431,219 @@ TEST_F(RootViewTest, TintedTextFollowsTheSwitchToADarkPalette) {
   view->setPalette(CompanionPalette::light().widgetPalette());
   EXPECT_EQ(secondary->palette().color(QPalette::WindowText),
             CompanionPalette::light().secondaryText);
+}
+
+// Layout requests are posted events; this runs them until the window has settled.
+void settleLayout() {
+  for (int round = 0; round < 3; ++round) QApplication::processEvents();
+}
+
+std::vector<MessageDayAggregate> daysEndingAt(int count) {
+  std::vector<MessageDayAggregate> daily;
+  for (int d = 0; d < count; ++d) {
+    const QDate date = QDate(2024, 1, 1).addDays(d);
+    daily.push_back(day(date.toString(Qt::ISODate).toStdString(), 1000 + d, 2000 + d, d % 3));
+  }
+  return daily;
+}
+
+// Every visible widget inside the scroll view that is drawn shorter than it needs, and
+// every section of the column drawn at any other height than its own.
+QStringList misfitWidgets(const QWidget& view) {
+  QStringList squeezed;
+  const auto* area = view.findChild<QScrollArea*>("scrollArea");
+  if (!area || !area->widget()) return {"no scroll view"};
+  for (const QWidget* widget : area->widget()->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(area->widget())) continue;
+    const int needed = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
+                                                   : widget->minimumSizeHint().height();
+    const bool section = widget->parentWidget() == area->widget();
+    if (widget->height() < needed || (section && widget->height() != needed)) {
+      squeezed << QStringLiteral("%1 %2: %3 < %4")
+                      .arg(widget->metaObject()->className(), widget->objectName())
+                      .arg(widget->height())
+                      .arg(needed);
+    }
+  }
+  return squeezed;
+}
+
+TEST_F(RootViewTest, EveryStateDrawsItsSectionsAtTheirOwnHeightsAndScrollsTheRest) {
+  struct Row {
+    std::string name;
+    std::function<void(RootViewTest&)> enter;
+  };
+  const Row rows[] = {
+      {"a scan that found nothing", [](RootViewTest& t) { t.scanWith(summaryOf({})); }},
+      {"a scan that found one day",
+       [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(1))); }},
+      {"a scan that found three days",
+       [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(3))); }},
+      {"a full year", [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(365), 365)); }},
+      {"a failed scan beside a kept summary",
+       [](RootViewTest& t) {
+         t.scanWith(summaryOf(daysEndingAt(12)));
+         t.pressScan();
+         t.reader->failScan(MessagesScanError::queryFailed);
+         t.waitForScanEnd();
+       }},
+      {"a scan failing at once beside a kept summary",
+       [](RootViewTest& t) {
+         t.scanWith(summaryOf(daysEndingAt(70)));
+         settleLayout();
+         t.coordinator.scan();
+         t.reader->failScan(MessagesScanError::databaseUnavailable);
+         t.waitForScanEnd();
+       }},
+  };
+  const QSize sizes[] = {{1080, 720}, {760, 560}};
+  // The desktop's usual font, with which these states were seen to go wrong.
+  const QFont before = QApplication::font();
+  QFont desktopFont(QStringLiteral("DejaVu Sans"));
+  desktopFont.setPixelSize(13);
+  QApplication::setFont(desktopFont);
+  for (const Row& row : rows) {
+    for (const QSize size : sizes) {
+      SCOPED_TRACE(row.name + " at " + std::to_string(size.width()) + "x" +
+                   std::to_string(size.height()));
+      view = std::make_unique<MessagesCompanionRootView>(coordinator, opener);
+      view->resize(size);
+      view->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+      if (coordinator.accessState() != MessagesAccessState::ready) {
+        settleAccess(MessagesAccessState::ready);
+      }
+      row.enter(*this);
+      settleLayout();
+      EXPECT_EQ(misfitWidgets(*view), QStringList());
+    }
+  }
+  QApplication::setFont(before);
+}
+
+TEST_F(RootViewTest, TheColumnKeepsItsPlaceWhenTheScrollBarAppears) {
+  settleAccess(MessagesAccessState::ready);
+  settleLayout();
+  const auto* area = find<QScrollArea>("scrollArea");
+  const QWidget* box = find<QWidget>("messagesBox");
+  ASSERT_FALSE(area->verticalScrollBar()->isVisible());
+  const QRect before(box->mapTo(view.get(), QPoint(0, 0)), box->size());
+
+  scanWith(summaryOf(daysEndingAt(365), 365));
+  settleLayout();
+  ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+  const QRect after(box->mapTo(view.get(), QPoint(0, 0)), box->size());
+  EXPECT_EQ(after.x(), before.x());
+  EXPECT_EQ(after.width(), before.width());
+  // The bar lies in the padding, beside the column, never over it.
+  EXPECT_GE(area->verticalScrollBar()->mapTo(view.get(), QPoint(0, 0)).x(), after.right());
+}
+
+TEST_F(RootViewTest, StartingTheFirstScanMovesNothingBelowTheControls) {
+  settleAccess(MessagesAccessState::ready);
+  settleLayout();
+  const QWidget* health = find<QWidget>("healthBox");
+  const int before = health->mapTo(view.get(), QPoint(0, 0)).y();
+  pressScan();
+  settleLayout();
+  EXPECT_TRUE(shown("progressRow"));
+  EXPECT_EQ(health->mapTo(view.get(), QPoint(0, 0)).y(), before);
+  reader->answerScan(summaryOf({}));
+  waitForScanEnd();
+}
+
+TEST_F(RootViewTest, TabEntersThePickerAtTheSelectedSegmentAndArrowsMoveTheSelection) {
+  settleAccess(MessagesAccessState::ready);
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  QAbstractButton* ninety = find<QAbstractButton>("timeWindow90Button");
+  QAbstractButton* year = find<QAbstractButton>("timeWindow365Button");
+  PillButton* scanButton = find<PillButton>("scanButton");
+
+  // Backwards from the scan button, the picker is entered at its selected segment too.
+  scanButton->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), ninety);
+  QTest::keyClick(ninety, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), scanButton);
+
+  // An arrow key selects the next segment, as a click would.
+  ninety->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(ninety, Qt::Key_Right);
+  EXPECT_EQ(coordinator.selectedDays(), 365);
+  EXPECT_EQ(QApplication::focusWidget(), year);
+
+  // After the selection changed, Tab comes back to the new one.
+  scanButton->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(scanButton, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), year);
+}
+
+TEST_F(RootViewTest, TheWindowSaysWhichFileItReadsHomeRelative) {
+  const PathLabel* label = find<PathLabel>("databaseLabel");
+  EXPECT_EQ(label->fullText(),
+            QString::fromStdString("Messages database: " + coordinator.databaseDisplayPath()));
+  const std::filesystem::path chosen = homeFolder() / "backup" / "sms.db";
+  coordinator.openDatabase(chosen);
+  EXPECT_EQ(label->fullText(), QStringLiteral("Messages database: ~/backup/sms.db"));
+  EXPECT_EQ(label->toolTip(), label->fullText());
+  reader->answerAccess(MessagesAccessState::ready);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return coordinator.accessState() == MessagesAccessState::ready; }));
+
+  // A path too long for its line is shortened in the middle, never widening the window.
+  const std::filesystem::path deep =
+      homeFolder() / std::string(300, 'a') / "Library/Messages/chat.db";
+  coordinator.openDatabase(deep);
+  settleLayout();
+  EXPECT_LE(label->sizeHint().width(), label->width() + 1);
+  EXPECT_LE(label->minimumSizeHint().width(), 200);
+  EXPECT_TRUE(label->text().contains(QStringLiteral("\u2026")));
+  EXPECT_TRUE(label->text().endsWith(QStringLiteral("chat.db")));
+  EXPECT_TRUE(label->fullText().endsWith(QStringLiteral("/Library/Messages/chat.db")));
+  reader->answerAccess(MessagesAccessState::ready);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return coordinator.accessState() == MessagesAccessState::ready; }));
+}
+
+// Counts the layout requests delivered to any widget while it lives.
+class LayoutRequestCounter final : public QObject {
+public:
+  LayoutRequestCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~LayoutRequestCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST_F(RootViewTest, ASettledWindowAsksForNoMoreLayoutWork) {
+  // Layout that keeps asking for itself again keeps the processor busy while the window
+  // only sits there.
+  struct Row {
+    std::string name;
+    std::function<void(RootViewTest&)> enter;
+  };
+  const Row rows[] = {
+      {"ready, without a scroll bar", [](RootViewTest&) {}},
+      {"a year's summary, with a scroll bar",
+       [](RootViewTest& t) { t.scanWith(summaryOf(daysEndingAt(365), 365)); }},
+  };
+  settleAccess(MessagesAccessState::ready);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.enter(*this);
+    // The window may take a few turns of the event loop to settle, then must rest.
+    const LayoutRequestCounter counter;
+    for (int round = 0; round < 15; ++round) QCoreApplication::sendPostedEvents();
+    const int settling = counter.count;
+    for (int round = 0; round < 10; ++round) QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.count - settling, 0);
+  }
 }
 
 }  // namespace

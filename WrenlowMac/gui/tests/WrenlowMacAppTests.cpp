@@ -3,6 +3,7 @@
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
+#include "WrenlowMac/gui/PathLabel.h"
 #include "WrenlowMac/gui/TextLabel.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 #include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
@@ -14,7 +15,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace wrenlow {
 namespace {
@@ -33,6 +36,10 @@ class AppTest : public ::testing::Test {
 protected:
   std::unique_ptr<WrenlowMacApp> makeApp(bool trayAvailable) {
     WrenlowMacApp::Options options;
+    options.chooseDatabase = [this](QWidget*, const std::filesystem::path& folder) {
+      dialogFolders.push_back(folder);
+      return nextChoice;
+    };
     options.reader = reader;
     options.urlOpener = std::make_shared<testing::RecordingUrlOpener>();
     options.systemTrayAvailable = trayAvailable;
@@ -58,8 +65,14 @@ protected:
     return texts;
   }
 
-  std::shared_ptr<ScriptedMessagesReader> reader = std::make_shared<ScriptedMessagesReader>();
+  // The default database's folder exists, so the file dialog opens there.
+  QTemporaryDir messagesFolder;
+  std::shared_ptr<ScriptedMessagesReader> reader = std::make_shared<ScriptedMessagesReader>(
+      std::filesystem::path(messagesFolder.path().toStdString()) / "chat.db");
   int quitRequests = 0;
+  // What the file dialog answers (empty: the user cancels) and where it opened.
+  std::filesystem::path nextChoice;
+  std::vector<std::filesystem::path> dialogFolders;
 };
 
 TEST_F(AppTest, TheScanItemsFollowAccessAndTheRunningScanWhileOpenAlwaysWorks) {
@@ -201,6 +214,60 @@ TEST_F(AppTest, QuitSolvaneAsksTheApplicationToQuit) {
   ASSERT_TRUE(app->quitAction()->isEnabled());
   app->quitAction()->trigger();
   EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(AppTest, OpenMessagesDatabaseReadsTheChosenFileForThisRunOnly) {
+  auto app = makeApp(true);
+  openWithAccess(*app, MessagesAccessState::ready);
+  QMenu* file = app->mainWindow()->findChild<QMenu*>("fileMenu");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(menuTexts(file),
+            QStringList({"Scan Messages Activity", QStringLiteral("Open Messages Database\u2026"),
+                         "—", "Quit Solvane"}));
+  QAction* open = app->openDatabaseAction();
+  EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
+  app->scanAction()->trigger();
+  reader->answerScan(oneDaySummary(5));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->coordinator().isScanning(); }));
+
+  // Cancelling the dialog changes nothing: same file, no new probe, the summary kept.
+  const int probesBefore = reader->accessCallCount();
+  ASSERT_TRUE(open->isEnabled());
+  open->trigger();
+  ASSERT_EQ(dialogFolders.size(), 1u);
+  EXPECT_EQ(dialogFolders.back(), reader->databaseURL().parent_path());
+  EXPECT_EQ(reader->accessCallCount(), probesBefore);
+  EXPECT_TRUE(app->coordinator().summary().has_value());
+
+  // A chosen file is probed and read from then on; the old file's summary goes.
+  QTemporaryDir backup;
+  nextChoice = std::filesystem::path(backup.path().toStdString()) / "sms.db";
+  open->trigger();
+  ASSERT_TRUE(reader->waitForAccessCalls(probesBefore + 1));
+  EXPECT_EQ(reader->accessCallDatabases().back(), nextChoice);
+  EXPECT_EQ(app->coordinator().databaseURL(), nextChoice);
+  EXPECT_FALSE(app->coordinator().summary().has_value());
+  const auto* label = app->mainWindow()->findChild<PathLabel*>("databaseLabel");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->fullText().toStdString(), "Messages database: " + nextChoice.string());
+  reader->answerAccess(MessagesAccessState::ready);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->scanAction()->isEnabled(); }));
+  app->scanAction()->trigger();
+  EXPECT_EQ(reader->scanCallDatabases().back(), nextChoice);
+  // While the scan runs no other file can be chosen.
+  EXPECT_FALSE(open->isEnabled());
+  reader->answerScan(oneDaySummary(9));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }));
+}
+
+TEST_F(AppTest, TheOpenShortcutAsksForAFileFromTheWindow) {
+  auto app = makeApp(true);
+  openWithAccess(*app, MessagesAccessState::ready);
+  CompanionMainWindow* window = app->mainWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keySequence(window, QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(dialogFolders.size(), 1u);
 }
 
 TEST(AppEndToEndTest, AScanOfASampleDatabaseReachesTheWindowThroughTheEventLoop) {

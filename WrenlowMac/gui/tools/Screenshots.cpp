@@ -1,25 +1,34 @@
-// Renders the companion window offscreen in each of its states, in the light and the
+// Renders the app's main window offscreen in each of its states, in the light and the
 // dark palette, to PNG files for people to look at:
 //   wrenlow-gui-screenshots [output folder]
-// The pictures are for review, not assertions. Data comes from a scripted reader, so
-// no Messages database is read.
+// Each picture is the real window at its real default size (1080 × 720, menu bar
+// included), so a layout that does not fit shows as it would on a desktop: scrolled,
+// never squeezed. Open menus are drawn where they pop up. The pictures are for review,
+// not assertions. Data comes from a scripted reader, so no Messages database is read.
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+#include "WrenlowMac/gui/CompanionMainWindow.h"
 #include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/MessagesCompanionRootView.h"
-#include "WrenlowMac/gui/QtMainThreadExecutor.h"
 #include "WrenlowMac/gui/UrlOpener.h"
+#include "WrenlowMac/gui/WrenlowMacApp.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFont>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimeZone>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,135 +37,250 @@ namespace {
 using wrenlow::MessageDayAggregate;
 using wrenlow::MessagesAccessState;
 using wrenlow::MessagesCompanionCoordinator;
+using wrenlow::MessagesScanError;
 using wrenlow::MessagesScanSummary;
+using wrenlow::WrenlowMacApp;
 using wrenlow::testsupport::ScriptedMessagesReader;
 
 // 2025-03-31 10:00 UTC.
 const aldercore::Instant kNow = aldercore::Instant::fromSecondsSinceReferenceDate(765108000.0);
+constexpr double kDaySeconds = 86400.0;
+constexpr qint64 kReferenceDateUnixSeconds = 978307200;
 
 class NoUrlOpener final : public wrenlow::UrlOpener {
 public:
   bool open(const QUrl&) override { return false; }
 };
 
-// A plausible quarter: activity on most days, heavier at weekends, a few late nights.
-MessagesScanSummary sampleSummary() {
-  MessagesScanSummary summary{90, kNow, {}};
-  for (int index = 0; index < 90; ++index) {
-    if (index % 7 == 3 || index % 11 == 5) continue;
-    const int month = index < 31 ? 1 : (index < 59 ? 2 : 3);
-    const int dayOfMonth = index < 31 ? index + 1 : (index < 59 ? index - 30 : index - 58);
-    char date[11];
-    std::snprintf(date, sizeof date, "2025-%02d-%02d", month, dayOfMonth);
+// The UTC day key `daysBack` days before kNow.
+std::string dayKey(int daysBack) {
+  const auto unixSeconds =
+      static_cast<qint64>(kNow.secondsSinceReferenceDate - daysBack * kDaySeconds) +
+      kReferenceDateUnixSeconds;
+  return QDateTime::fromSecsSinceEpoch(unixSeconds, QTimeZone::utc())
+      .date()
+      .toString(Qt::ISODate)
+      .toStdString();
+}
+
+// `days` days back from kNow, keeping the days `active` accepts; counts vary by day.
+MessagesScanSummary summaryOver(int days, const std::function<bool(int)>& active, int scale = 1) {
+  MessagesScanSummary summary{days, kNow, {}};
+  for (int back = days - 1; back >= 0; --back) {
+    if (!active(back)) continue;
     MessageDayAggregate day;
-    day.date = date;
-    day.sentCount = 12 + (index * 37) % 41;
-    day.receivedCount = 18 + (index * 53) % 67;
-    day.activeConversationCount = 2 + index % 6;
-    day.lateNightCount = index % 5 == 0 ? 1 + index % 4 : 0;
-    day.averageMessageLength = 30.0 + index % 20;
+    day.date = dayKey(back);
+    day.sentCount = scale * (12 + (back * 37) % 41);
+    day.receivedCount = scale * (18 + (back * 53) % 67);
+    day.activeConversationCount = 2 + back % 6;
+    day.lateNightCount = back % 5 == 0 ? scale * (1 + back % 4) : 0;
+    day.averageMessageLength = 30.0 + back % 20;
     summary.daily.push_back(day);
   }
   return summary;
 }
 
-struct Scene {
-  std::unique_ptr<MessagesCompanionCoordinator> coordinator;
-  std::unique_ptr<wrenlow::MessagesCompanionRootView> view;
-};
+// A plausible quarter: activity on most days, a few late nights.
+MessagesScanSummary quarterSummary() {
+  return summaryOver(90, [](int back) { return back % 7 != 3 && back % 11 != 5; });
+}
+// A whole year of a busy person: every day active, five-digit totals and more.
+MessagesScanSummary yearSummary() {
+  return summaryOver(
+      365, [](int) { return true; }, 9);
+}
+MessagesScanSummary threeDaySummary() {
+  return summaryOver(30, [](int back) { return back == 0 || back == 4 || back == 17; });
+}
+MessagesScanSummary oneDaySummary() {
+  return summaryOver(30, [](int back) { return back == 2; });
+}
+MessagesScanSummary emptySummary() {
+  return summaryOver(90, [](int) { return false; });
+}
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
 
-void settleAccess(MessagesCompanionCoordinator& coordinator, ScriptedMessagesReader& reader,
-                  MessagesAccessState state) {
-  coordinator.refreshAccess();
-  reader.answerAccess(state);
-  waitFor([&] { return coordinator.accessState() == state; });
+// One app with its window open, its start-up probe waiting for an answer.
+struct Scene {
+  std::shared_ptr<ScriptedMessagesReader> reader = std::make_shared<ScriptedMessagesReader>();
+  std::unique_ptr<WrenlowMacApp> app;
+
+  Scene() {
+    WrenlowMacApp::Options options;
+    options.reader = reader;
+    options.urlOpener = std::make_shared<NoUrlOpener>();
+    options.systemTrayAvailable = false;
+    options.quit = [] {};
+    app = std::make_unique<WrenlowMacApp>(std::move(options));
+    app->openMainWindow();
+    if (!QTest::qWaitForWindowExposed(app->mainWindow()))
+      std::fprintf(stderr, "The window was not exposed\n");
+    reader->waitForAccessCalls(1);
+  }
+  ~Scene() {
+    // Leave nothing pending: a probe or a scan still waiting gets an answer.
+    MessagesCompanionCoordinator& c = coordinator();
+    if (c.accessState() == MessagesAccessState::checking) {
+      reader->answerAccess(MessagesAccessState::ready);
+      waitFor([&] { return c.accessState() != MessagesAccessState::checking; });
+    }
+    if (c.isScanning()) {
+      reader->failScan(MessagesScanError::queryFailed);
+      waitFor([&] { return !c.isScanning(); });
+    }
+  }
+
+  MessagesCompanionCoordinator& coordinator() const { return app->coordinator(); }
+  wrenlow::CompanionMainWindow& window() const { return *app->mainWindow(); }
+
+  void answerProbe(MessagesAccessState state) {
+    reader->answerAccess(state);
+    waitFor([&] { return coordinator().accessState() == state; });
+  }
+  // Starts a scan over `days`; with a result, answers it and waits for its end.
+  void scan(std::optional<MessagesScanSummary> result, int days = 90) {
+    coordinator().setSelectedDays(days);
+    coordinator().scan();
+    if (!result) return;
+    reader->answerScan(std::move(*result));
+    waitFor([&] { return !coordinator().isScanning(); });
+  }
+  void failScan(MessagesScanError error) {
+    coordinator().scan();
+    reader->failScan(error);
+    waitFor([&] { return !coordinator().isScanning(); });
+  }
+};
+
+QImage grabWindow(QWidget& window) {
+  QApplication::processEvents();
+  return window.grab().toImage();
 }
 
-void finishScan(MessagesCompanionCoordinator& coordinator) {
-  waitFor([&] { return !coordinator.isScanning(); });
+// `menu` popped up at `globalPosition`, drawn onto `base`, whose top-left corner is at
+// `baseOrigin` on the screen.
+void drawPopup(QImage& base, QPoint baseOrigin, QMenu& menu, QPoint globalPosition) {
+  menu.popup(globalPosition);
+  if (!QTest::qWaitForWindowExposed(&menu)) std::fprintf(stderr, "The menu was not exposed\n");
+  QApplication::processEvents();
+  const QImage popup = menu.grab().toImage();
+  QPainter(&base).drawImage(menu.pos() - baseOrigin, popup);
+  menu.hide();
+}
+
+QImage settled(Scene& scene, MessagesAccessState state) {
+  scene.answerProbe(state);
+  return grabWindow(scene.window());
 }
 
 struct State {
   const char* name;
-  // Brings the coordinator into the state; returns what to do after the picture.
-  std::function<std::function<void()>(MessagesCompanionCoordinator&, ScriptedMessagesReader&)>
-      enter;
+  // Brings a fresh scene into the state and renders it.
+  std::function<QImage(Scene&)> render;
 };
 
 const std::vector<State>& states() {
   static const std::vector<State> all = {
-      {"checking",
-       [](MessagesCompanionCoordinator& c, ScriptedMessagesReader& r) -> std::function<void()> {
-         c.refreshAccess();
-         return [&c, &r] {
-           r.answerAccess(MessagesAccessState::ready);
-           waitFor([&] { return c.accessState() != MessagesAccessState::checking; });
-         };
-       }},
-      {"permission",
-       [](MessagesCompanionCoordinator& c, ScriptedMessagesReader& r) -> std::function<void()> {
-         settleAccess(c, r, MessagesAccessState::needsFullDiskAccess);
-         return {};
-       }},
-      {"unavailable",
-       [](MessagesCompanionCoordinator& c, ScriptedMessagesReader& r) -> std::function<void()> {
-         settleAccess(c, r, MessagesAccessState::unavailable);
-         return {};
-       }},
-      {"ready",
-       [](MessagesCompanionCoordinator& c, ScriptedMessagesReader& r) -> std::function<void()> {
-         settleAccess(c, r, MessagesAccessState::ready);
-         return {};
-       }},
+      {"checking", [](Scene& s) { return grabWindow(s.window()); }},
+      {"permission", [](Scene& s) { return settled(s, MessagesAccessState::needsFullDiskAccess); }},
+      {"unavailable", [](Scene& s) { return settled(s, MessagesAccessState::unavailable); }},
+      {"ready", [](Scene& s) { return settled(s, MessagesAccessState::ready); }},
       {"scanning",
-       [](MessagesCompanionCoordinator& c, ScriptedMessagesReader& r) -> std::function<void()> {
-         settleAccess(c, r, MessagesAccessState::ready);
-         c.scan();
-         return [&c, &r] {
-           r.answerScan(sampleSummary());
-           finishScan(c);
-         };
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(std::nullopt);
+         return grabWindow(s.window());
        }},
-      {"summary",
-       [](MessagesCompanionCoordinator& c, ScriptedMessagesReader& r) -> std::function<void()> {
-         settleAccess(c, r, MessagesAccessState::ready);
-         c.scan();
-         r.answerScan(sampleSummary());
-         finishScan(c);
-         return {};
+      {"summary-quarter",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(quarterSummary());
+         return grabWindow(s.window());
+       }},
+      {"summary-nothing-found",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(emptySummary());
+         return grabWindow(s.window());
+       }},
+      {"summary-one-day",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(oneDaySummary(), 30);
+         return grabWindow(s.window());
+       }},
+      {"summary-three-days",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(threeDaySummary(), 30);
+         return grabWindow(s.window());
+       }},
+      {"summary-year",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(yearSummary(), 365);
+         return grabWindow(s.window());
+       }},
+      {"summary-year-scrolled-to-end",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(yearSummary(), 365);
+         QApplication::processEvents();
+         if (auto* area = s.window().findChild<QScrollArea*>(QStringLiteral("scrollArea"))) {
+           area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+         }
+         return grabWindow(s.window());
+       }},
+      {"rescanning-with-summary",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(threeDaySummary(), 30);
+         s.scan(std::nullopt, 30);
+         return grabWindow(s.window());
+       }},
+      {"error-without-summary",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.failScan(MessagesScanError::queryFailed);
+         return grabWindow(s.window());
        }},
       {"error-with-summary",
-       [](MessagesCompanionCoordinator& c, ScriptedMessagesReader& r) -> std::function<void()> {
-         settleAccess(c, r, MessagesAccessState::ready);
-         c.scan();
-         r.answerScan(sampleSummary());
-         finishScan(c);
-         c.scan();
-         r.failScan(wrenlow::MessagesScanError::queryFailed);
-         finishScan(c);
-         return {};
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(quarterSummary());
+         s.failScan(MessagesScanError::databaseUnavailable);
+         return grabWindow(s.window());
+       }},
+      {"file-menu-open",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         wrenlow::CompanionMainWindow& window = s.window();
+         QImage picture = grabWindow(window);
+         auto* file = window.findChild<QMenu*>(QStringLiteral("fileMenu"));
+         if (!file) return picture;
+         const QRect title = window.menuBar()->actionGeometry(file->menuAction());
+         drawPopup(picture, window.mapToGlobal(QPoint(0, 0)), *file,
+                   window.menuBar()->mapToGlobal(title.bottomLeft() + QPoint(0, 1)));
+         return picture;
+       }},
+      {"tray-menu",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         // The menu as it drops from a status bar at the top of a plain desktop.
+         QMenu& tray = *s.app->trayMenu();
+         tray.ensurePolished();
+         const QSize menuSize = tray.sizeHint();
+         QImage desktop(menuSize + QSize(160, 80), QImage::Format_ARGB32_Premultiplied);
+         const QColor window = tray.palette().color(QPalette::Window);
+         desktop.fill(window.darker(112));
+         QPainter(&desktop).fillRect(QRect(0, 0, desktop.width(), 24), window);
+         drawPopup(desktop, QPoint(0, 0), tray,
+                   QPoint(desktop.width() - menuSize.width() - 40, 24));
+         return desktop;
        }},
   };
   return all;
-}
-
-// The view at the window's default size, grown downwards to show all of its content.
-QImage render(wrenlow::MessagesCompanionRootView& view) {
-  view.resize(1080, 720);
-  view.show();
-  if (!QTest::qWaitForWindowExposed(&view)) std::fprintf(stderr, "The view was not exposed\n");
-  QApplication::processEvents();
-  const auto* scrollArea = view.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
-  int height = 720;
-  if (scrollArea && scrollArea->widget()) {
-    const QWidget* content = scrollArea->widget();
-    height = std::max({height, content->heightForWidth(1080), content->minimumSizeHint().height()});
-  }
-  view.resize(1080, height);
-  QApplication::processEvents();
-  return view.grab().toImage();
 }
 
 }  // namespace
@@ -185,12 +309,8 @@ int main(int argc, char** argv) {
     ++number;
     for (const auto& [paletteName, palette] : palettes) {
       QApplication::setPalette(palette.widgetPalette());
-      auto reader = std::make_shared<ScriptedMessagesReader>();
-      MessagesCompanionCoordinator coordinator(
-          reader, std::make_shared<wrenlow::QtMainThreadExecutor>(), [] { return kNow; });
-      wrenlow::MessagesCompanionRootView view(coordinator, std::make_shared<NoUrlOpener>());
-      const std::function<void()> after = state.enter(coordinator, *reader);
-      const QImage picture = render(view);
+      Scene scene;
+      const QImage picture = state.render(scene);
       const QString path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.png")
                                                      .arg(number, 2, 10, QLatin1Char('0'))
                                                      .arg(state.name)
@@ -201,7 +321,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
         ++failures;
       }
-      if (after) after();
     }
   }
   return failures == 0 ? 0 : 1;

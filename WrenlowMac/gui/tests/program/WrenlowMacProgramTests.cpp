@@ -1,0 +1,209 @@
+// The WrenlowMac program as people start it: from a terminal (its options, and what it
+// says without a display), and on a real X server, driven through its menus as a
+// screen reader drives them.
+#include "WrenlowMac/core/testsupport/TestDatabase.h"
+#include "WrenlowMac/gui/tests/program/AccessibleTree.h"
+#include "WrenlowMac/gui/tests/program/DesktopSession.h"
+
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "SolvaneVersion.h"
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace wrenlow {
+namespace {
+
+using testing::AccessibleNode;
+using testing::AccessibleTree;
+using testing::DesktopSession;
+using testsupport::MessageRow;
+using testsupport::TemporaryFolder;
+
+const QString kProgram = QStringLiteral(WRENLOW_MAC_PROGRAM);
+
+struct Finished {
+  int exitCode = -1;
+  QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+  QString out;
+  QString err;
+};
+
+// The environment of a terminal with no display at all.
+QProcessEnvironment withoutDisplay() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  return environment;
+}
+
+Finished run(const QStringList& arguments, const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(kProgram, arguments);
+  EXPECT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+  EXPECT_TRUE(process.waitForFinished(30000));
+  return {process.exitCode(), process.exitStatus(),
+          QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST(WrenlowMacProgramTest, HelpAndVersionAnswerWithoutADisplay) {
+  const Finished help = run({QStringLiteral("--help")}, withoutDisplay());
+  EXPECT_EQ(help.exitStatus, QProcess::NormalExit);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: WrenlowMac"))) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains(QStringLiteral("Open Messages Database\u2026")));
+
+  const Finished version = run({QStringLiteral("--version")}, withoutDisplay());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.toStdString(), "WrenlowMac " + std::string(solvane::kVersion) + "\n");
+  EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
+}
+
+TEST(WrenlowMacProgramTest, WithoutADisplayItSaysSoInOneSentenceAndExitsOne) {
+  struct Row {
+    std::string name;
+    QProcessEnvironment environment;
+    QString says;
+  };
+  QProcessEnvironment unreachable = withoutDisplay();
+  // No X server listens on this display number.
+  unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+  const Row rows[] = {
+      {"neither DISPLAY nor WAYLAND_DISPLAY set", withoutDisplay(),
+       QStringLiteral("WrenlowMac: there is no display to open the window on")},
+      {"a display that does not answer", unreachable,
+       QStringLiteral("WrenlowMac: the display :65000 does not answer")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Finished finished = run({}, row.environment);
+    EXPECT_EQ(finished.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_TRUE(finished.err.startsWith(row.says)) << finished.err.toStdString();
+    EXPECT_EQ(finished.err.count(QLatin1Char('\n')), 1) << finished.err.toStdString();
+    EXPECT_TRUE(finished.out.isEmpty());
+  }
+}
+
+TEST(WrenlowMacProgramTest, AnArgumentNeitherItNorQtKnowsIsAUsageError) {
+  QProcessEnvironment offscreen = withoutDisplay();
+  offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const Finished finished = run({QStringLiteral("--days"), QStringLiteral("30")}, offscreen);
+  EXPECT_EQ(finished.exitCode, 2);
+  EXPECT_TRUE(finished.err.contains(QStringLiteral("unknown argument '--days'")))
+      << finished.err.toStdString();
+}
+
+// Seconds since 2001-01-01 UTC of `hour` o'clock UTC, `daysBack` days before today.
+std::int64_t atUtc(int daysBack, int hour) {
+  const auto unixNow = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  const std::int64_t today = unixNow / 86400 * 86400;
+  return today - daysBack * 86400 + hour * 3600 - 978307200;
+}
+
+// The name listed just before the caption `caption`: a summary tile's value.
+QString valueBefore(const std::vector<AccessibleNode>& nodes, const QString& caption) {
+  for (std::size_t index = 1; index < nodes.size(); ++index) {
+    if (nodes[index].name == caption) return nodes[index - 1].name;
+  }
+  return {};
+}
+
+TEST(WrenlowMacProgramTest, OnAnXServerTheMenuScansAndTheQuitShortcutEndsTheProgram) {
+  DesktopSession desktop;
+  ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+
+  // A home folder whose Messages database holds two days: two days ago at noon two sent
+  // and one received, five days ago at 02:00 (late night) one sent.
+  TemporaryFolder home;
+  const std::filesystem::path database = home / "Library/Messages/chat.db";
+  std::filesystem::create_directories(database.parent_path());
+  testsupport::writeMessagesDatabase(
+      database,
+      {MessageRow{.rowID = 1, .date = atUtc(5, 2), .isFromMe = true, .text = "a", .chatIDs = {1}},
+       MessageRow{.rowID = 2, .date = atUtc(2, 12), .isFromMe = true, .text = "b", .chatIDs = {1}},
+       MessageRow{.rowID = 3, .date = atUtc(2, 12), .isFromMe = true, .text = "c", .chatIDs = {1}},
+       MessageRow{
+           .rowID = 4, .date = atUtc(2, 12), .isFromMe = false, .text = "d", .chatIDs = {1}}});
+
+  QProcessEnvironment environment = desktop.environment();
+  environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+  environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+  environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // Qt offers its controls to assistive technology only when asked to.
+  environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  QProcess app;
+  // A program left running by a failed check is stopped before its desktop goes.
+  const std::unique_ptr<QProcess, void (*)(QProcess*)> stopper(&app, [](QProcess* process) {
+    if (process->state() == QProcess::NotRunning) return;
+    process->kill();
+    process->waitForFinished(10000);
+  });
+  app.setProcessEnvironment(environment);
+  app.start(kProgram, {});
+  ASSERT_TRUE(app.waitForStarted(10000)) << app.errorString().toStdString();
+
+  const AccessibleTree tree(desktop.accessibilityBusAddress());
+  const QString appName = QStringLiteral("Solvane");
+  // The window is up and its start-up probe found the database: the scan item is live.
+  std::vector<AccessibleNode> nodes;
+  const bool ready = QTest::qWaitFor(
+      [&] {
+        nodes = tree.nodes(appName);
+        const auto item = testing::findNamed(nodes, QStringLiteral("Scan Messages Activity"));
+        return item && item->enabled &&
+               testing::findNamed(nodes, QStringLiteral("Messages access: Ready"));
+      },
+      60000);
+  QStringList seen;
+  for (const AccessibleNode& node : nodes) seen << node.name;
+  ASSERT_TRUE(ready) << "no enabled scan item among: " << seen.join(", ").toStdString()
+                     << "; stderr: " << app.readAllStandardError().toStdString();
+  ASSERT_TRUE(testing::findNamed(nodes, QStringLiteral("Scan Locally")));
+  ASSERT_TRUE(testing::findNamed(nodes, QStringLiteral("File")));
+
+  ASSERT_TRUE(tree.press(*testing::findNamed(nodes, QStringLiteral("Scan Messages Activity"))));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        nodes = tree.nodes(appName);
+        return testing::findNamed(nodes, QStringLiteral("Scan Again")).has_value();
+      },
+      60000));
+  EXPECT_EQ(valueBefore(nodes, QStringLiteral("Active days")), QStringLiteral("2"));
+  EXPECT_EQ(valueBefore(nodes, QStringLiteral("Sent")), QStringLiteral("3"));
+  EXPECT_EQ(valueBefore(nodes, QStringLiteral("Received")), QStringLiteral("1"));
+  EXPECT_EQ(valueBefore(nodes, QStringLiteral("Late night")), QStringLiteral("1"));
+  EXPECT_TRUE(testing::findNamed(nodes, QStringLiteral("2 sent \u00B7 1 received")));
+  EXPECT_TRUE(testing::findNamed(nodes, QStringLiteral("1 sent \u00B7 0 received")));
+
+  // The standard quit shortcut, typed on the X server's keyboard into the focused
+  // window, as a person would.
+  auto xdotool = [&](const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessEnvironment(desktop.environment());
+    tool.start(QStringLiteral("xdotool"), arguments);
+    EXPECT_TRUE(tool.waitForFinished(30000)) << tool.errorString().toStdString();
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  };
+  xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+           QStringLiteral("--name"), QStringLiteral("^Solvane$"), QStringLiteral("windowfocus"),
+           QStringLiteral("--sync")});
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+}
+
+}  // namespace
+}  // namespace wrenlow
