@@ -14,7 +14,8 @@ namespace aldercore {
 // as given: nothing is filtered by date or deduplicated. Every operation is a pure
 // function of its rows, never fails and may run on any thread. Sums treat an
 // absent count as 0 and saturate at the ends of the 64-bit range rather than
-// overflow, so an absurd document gives the largest total, never a negative one.
+// overflow, so huge counts give the largest total instead of wrapping to a negative
+// one (counts that are themselves negative still add up to a negative total).
 namespace BlueskyInsights {
 
 // True when a row has a reply, quote, repost or like count, an average post
