@@ -54,7 +54,9 @@ std::optional<Instant> wholeSecondsInstant(std::string_view text, std::string_vi
   fields.hour = digits(text, 11, 2);
   fields.minute = digits(text, 14, 2);
   fields.second = digits(text, 17, 2);
-  const Calendar utc = Calendar::utc();
+  // One UTC calendar for every read: building one costs more than the rest of the
+  // parse, and its operations are safe from several threads.
+  static const Calendar utc = Calendar::utc();
   const auto instant = utc.date(fields);
   if (!instant || utc.components(*instant) != fields) return std::nullopt;
   if (zone == "Z") return instant;
