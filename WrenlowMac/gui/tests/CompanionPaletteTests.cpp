@@ -1,4 +1,5 @@
 #include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/tests/ContrastRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +8,6 @@
 
 namespace wrenlow {
 namespace {
-
-// Relative luminance and contrast ratio as the web accessibility guidelines define them.
-double luminance(const QColor& color) {
-  auto channel = [](double c) {
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
-         0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // `top` (with its alpha) laid over the opaque `bottom`.
 QColor over(const QColor& top, const QColor& bottom) {

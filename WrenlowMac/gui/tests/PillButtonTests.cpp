@@ -1,5 +1,6 @@
 #include "WrenlowMac/gui/CompanionPalette.h"
 #include "WrenlowMac/gui/PillButton.h"
+#include "WrenlowMac/gui/tests/ContrastRatio.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,19 +14,6 @@
 
 namespace wrenlow {
 namespace {
-
-double luminance(const QColor& color) {
-  auto channel = [](double c) {
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
-         0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The button on a window-coloured backdrop, drawn with and without keyboard focus; the
 // pixels are read along the middle row from the button's left edge inwards.
