@@ -102,6 +102,13 @@ DogfoodLog::Options optionsIn(const BenchFolder& folder) {
   return options;
 }
 
+// Logs of 1,000, 10,000 and 100,000 events, timed on the wall clock (the log works on
+// a thread of its own), with the cost fitted against the number of events.
+void overLogSizes(benchmark::internal::Benchmark* family) {
+  family->Arg(1'000)->Arg(10'000)->Arg(100'000);
+  family->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+}
+
 // One classifier result for a day already in the log: read, replace, rewrite, sync. The
 // work runs on the log's own thread, so the time that counts is the wall-clock time.
 void BM_DogfoodLogOperation(benchmark::State& state) {
@@ -113,13 +120,7 @@ void BM_DogfoodLogOperation(benchmark::State& state) {
   state.SetComplexityN(events);
   state.SetItemsProcessed(state.iterations() * events);
 }
-BENCHMARK(BM_DogfoodLogOperation)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DogfoodLogOperation)->Apply(overLogSizes);
 
 // Reading every event alone, to tell the decoding from the encoding, writing and syncing.
 void BM_DogfoodLogReadAll(benchmark::State& state) {
@@ -131,13 +132,7 @@ void BM_DogfoodLogReadAll(benchmark::State& state) {
   state.SetComplexityN(events);
   state.SetItemsProcessed(state.iterations() * events);
 }
-BENCHMARK(BM_DogfoodLogReadAll)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DogfoodLogReadAll)->Apply(overLogSizes);
 
 }  // namespace
 
