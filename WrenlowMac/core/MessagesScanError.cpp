@@ -38,8 +38,11 @@ std::error_code make_error_code(MessagesScanError error) {
   return {static_cast<int>(error), messagesScanErrorCategory()};
 }
 
-std::system_error makeScanFailure(MessagesScanError error) {
-  return std::system_error(make_error_code(error));
+MessagesScanFailure::MessagesScanFailure(MessagesScanError error, std::string_view detail)
+    : std::system_error(make_error_code(error)), m_detail(detail) {}
+
+MessagesScanFailure makeScanFailure(MessagesScanError error, std::string_view detail) {
+  return MessagesScanFailure(error, detail);
 }
 
 std::optional<MessagesScanError> scanErrorOf(const std::exception_ptr& error) {
@@ -55,6 +58,17 @@ std::optional<MessagesScanError> scanErrorOf(const std::exception_ptr& error) {
   } catch (...) {
   }
   return std::nullopt;
+}
+
+std::string scanFailureDetail(const std::exception_ptr& error) {
+  if (!error) return {};
+  try {
+    std::rethrow_exception(error);
+  } catch (const MessagesScanFailure& failure) {
+    return failure.detail();
+  } catch (...) {
+  }
+  return {};
 }
 
 }  // namespace wrenlow

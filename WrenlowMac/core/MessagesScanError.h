@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -27,11 +28,26 @@ std::string_view description(MessagesScanError error);
 const std::error_category& messagesScanErrorCategory();
 std::error_code make_error_code(MessagesScanError error);
 
-// The exception a scan fails with.
-std::system_error makeScanFailure(MessagesScanError error);
+// The exception a scan fails with: a std::system_error whose code is the case, and the
+// underlying reason in the words of what failed (SQLite's own message, such as "database is
+// locked"), or an empty text when there is none.
+class MessagesScanFailure final : public std::system_error {
+public:
+  MessagesScanFailure(MessagesScanError error, std::string_view detail);
+  const std::string& detail() const { return m_detail; }
+
+private:
+  std::string m_detail;
+};
+
+MessagesScanFailure makeScanFailure(MessagesScanError error, std::string_view detail = {});
 
 // The case carried by `error`, or nothing when it is some other kind of failure.
 std::optional<MessagesScanError> scanErrorOf(const std::exception_ptr& error);
+
+// The detail a scan failure made by makeScanFailure carries, or an empty text when it
+// carries none or `error` is some other kind of failure.
+std::string scanFailureDetail(const std::exception_ptr& error);
 
 }  // namespace wrenlow
 
