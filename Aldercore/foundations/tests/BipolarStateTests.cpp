@@ -6,13 +6,12 @@
 namespace aldercore {
 namespace {
 
-TEST(BipolarStateTest, ListsRunFromPsychosisToUnknown) {
-  const auto all = allCases<BipolarState>();
-  ASSERT_EQ(all.size(), 9u);
-  EXPECT_EQ(all.front(), BipolarState::psychosis);
-  EXPECT_EQ(all.back(), BipolarState::unknown);
-  const auto& canonical = canonicalOrder();
-  EXPECT_EQ(canonical, std::vector<BipolarState>(all.begin(), all.end() - 1));
+TEST(BipolarStateTest, CanonicalOrderRunsFromThePsychoticPoleToTheDepressiveOneWithoutUnknown) {
+  const std::vector<BipolarState> expected = {
+      BipolarState::psychosis,          BipolarState::mixedEpisode, BipolarState::mania,
+      BipolarState::hypomania,          BipolarState::euthymia,     BipolarState::dysthymia,
+      BipolarState::moderateDepression, BipolarState::severeDepression};
+  EXPECT_EQ(canonicalOrder(), expected);
 }
 
 TEST(BipolarStateTest, StrictConstructionRoundTripsEveryRawValue) {

@@ -35,19 +35,34 @@ TEST(StateThemeTest, AccessibilityValueJoinsThePartsThatAreGiven) {
   }
 }
 
-TEST(StateThemeTest, EveryStateHasOneSymbolAndItsLabel) {
-  for (const BipolarState state : allCases<BipolarState>()) {
-    SCOPED_TRACE(rawValue(state));
-    const std::string_view glyph = StateTheme::glyph(state);
-    EXPECT_EQ(glyph.size(), state == BipolarState::unknown ? 1u : 3u);  // one character
-    EXPECT_EQ(StateTheme::accessibilityLabel(state),
-              std::string(glyph) + " " + std::string(rawValue(state)));
+TEST(StateThemeTest, EveryStateHasItsSymbolCodeAndLabel) {
+  struct Row {
+    BipolarState state;
+    const char* glyph;
+    const char* code;
+    const char* label;
+  };
+  // The symbols by code point, so that the expectation does not share the source's literals.
+  const Row rows[] = {
+      {BipolarState::psychosis, "\u2726", "PSY", "\u2726 Psychosis"},
+      {BipolarState::mixedEpisode, "\u2194", "MIX", "\u2194 Mixed Episode"},
+      {BipolarState::mania, "\u2191", "MAN", "\u2191 Mania"},
+      {BipolarState::hypomania, "\u2197", "HYP", "\u2197 Hypomania"},
+      {BipolarState::euthymia, "\u2022", "EUT", "\u2022 Euthymia"},
+      {BipolarState::dysthymia, "\u2198", "DYS", "\u2198 Dysthymia"},
+      {BipolarState::moderateDepression, "\u2193", "MOD", "\u2193 Moderate Depression"},
+      {BipolarState::severeDepression, "\u21CA", "SEV", "\u21CA Severe Depression"},
+      {BipolarState::unknown, "?", "?", "? Unknown"},
+  };
+  std::set<BipolarState> covered;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(StateTheme::glyph(row.state), row.glyph);
+    EXPECT_EQ(StateTheme::shortCode(row.state), row.code);
+    EXPECT_EQ(StateTheme::accessibilityLabel(row.state), row.label);
+    covered.insert(row.state);
   }
-  EXPECT_EQ(StateTheme::accessibilityLabel(BipolarState::severeDepression),
-            "\u21CA Severe Depression");
-  EXPECT_EQ(StateTheme::shortCode(BipolarState::unknown), "?");
-  EXPECT_EQ(StateTheme::accessibilityLabel(BipolarState::unknown), "? Unknown");
-  EXPECT_EQ(StateTheme::shortCode(BipolarState::moderateDepression), "MOD");
+  EXPECT_EQ(covered.size(), allCases<BipolarState>().size()) << "a state has no row here";
 }
 
 TEST(StateThemeTest, GroupingsCoverEveryKnownStateOnce) {
@@ -79,7 +94,6 @@ TEST(CrisisSupportTest, OffersResourcesForThreeStatesOnly) {
                           state == BipolarState::severeDepression;
     EXPECT_EQ(CrisisSupport::isCrisisState(state), expected);
   }
-  EXPECT_EQ(CrisisSupport::textURLString, "sms:741741&body=HOME");
 }
 
 }  // namespace

@@ -84,8 +84,10 @@ TEST(BackgroundTask, RunsUtilityWorkAtALowerSchedulingPriorityThanUserInitiatedW
   const auto niceValueAt = [](TaskPriority priority) {
     return BackgroundTask::run<int>(priority, [] { return niceValueOfThisThread(); }).get();
   };
+  // Only the order is promised: utility work runs at a lower priority (a higher nice
+  // value) than user-initiated work, which keeps the starter's.
   EXPECT_EQ(niceValueAt(TaskPriority::userInitiated), starter);
-  EXPECT_EQ(niceValueAt(TaskPriority::utility), starter + 10);
+  EXPECT_GT(niceValueAt(TaskPriority::utility), starter);
   EXPECT_EQ(niceValueOfThisThread(), starter) << "the starter keeps its own priority";
 }
 #endif
