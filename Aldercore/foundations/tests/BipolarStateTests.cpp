@@ -8,8 +8,8 @@ namespace {
 
 TEST(BipolarStateTest, CanonicalOrderRunsFromThePsychoticPoleToTheDepressiveOneWithoutUnknown) {
   const std::vector<BipolarState> expected = {
-      BipolarState::psychosis,          BipolarState::mixedEpisode, BipolarState::mania,
-      BipolarState::hypomania,          BipolarState::euthymia,     BipolarState::dysthymia,
+      BipolarState::psychosis,          BipolarState::mixedEpisode,    BipolarState::mania,
+      BipolarState::hypomania,          BipolarState::euthymia,        BipolarState::dysthymia,
       BipolarState::moderateDepression, BipolarState::severeDepression};
   EXPECT_EQ(canonicalOrder(), expected);
 }
