@@ -1,12 +1,14 @@
 #include "Aldercore/text/MoodNoteFeatureExtractor.h"
 
-#include <unicode/locid.h>
-#include <unicode/regex.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <memory>
+#include <cstdint>
 
 namespace aldercore::MoodNoteFeatureExtractor {
 namespace {
@@ -18,40 +20,140 @@ constexpr std::size_t kNegationWindow = 3;
 // Keeps the normalised score away from 1 for small sums: sum / sqrt(sum^2 + 15).
 constexpr double kNormalisation = 15.0;
 
-// Compiled once and shared: a RegexPattern is safe to use from several threads,
-// each call makes its own matcher. Null only if ICU cannot compile the pattern.
-const icu::RegexPattern* compile(const char16_t* source) {
-  UParseError parseError;
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RegexPattern* pattern =
-      icu::RegexPattern::compile(icu::UnicodeString(source), 0, parseError, status);
-  if (U_FAILURE(status)) {
-    delete pattern;
-    return nullptr;
+// The white space that ends a link among the ASCII characters; the others are
+// looked up as Unicode's White_Space property, which is what "\S" excludes.
+constexpr bool isASCIISpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Stands for every character that is not ASCII after lower-casing and not white
+// space: it ends a token and a mention but continues a link.
+constexpr char kOtherCharacter = '\x80';
+
+// Appends a run of bytes outside ASCII as the token rules read it: lower-cased
+// with ICU's full mapping (so the Kelvin sign gives "k" and a capital I with dot
+// gives "i" and a combining dot), each ASCII result as itself, each white space
+// character as ' ' and anything else, ill-formed bytes included, as kOtherCharacter.
+void appendLowerCasedRun(std::string_view run, std::string& out) {
+  // UTF-16 never takes more units than UTF-8 takes bytes; lower-casing rarely
+  // lengthens a text, and never threefold.
+  constexpr std::size_t kInline = 64;
+  char16_t inlineUnits[kInline];
+  char16_t inlineLowered[3 * kInline];
+  std::u16string longUnits;
+  std::u16string longLowered;
+  char16_t* units = inlineUnits;
+  char16_t* lowered = inlineLowered;
+  if (run.size() > kInline) {
+    longUnits.resize(run.size());
+    longLowered.resize(3 * run.size());
+    units = longUnits.data();
+    lowered = longLowered.data();
   }
-  return pattern;
-}
-
-const icu::RegexPattern* linkPattern() {
-  static const std::unique_ptr<const icu::RegexPattern> pattern(compile(u"https?://\\S+"));
-  return pattern.get();
-}
-
-const icu::RegexPattern* mentionPattern() {
-  static const std::unique_ptr<const icu::RegexPattern> pattern(compile(u"@[a-z0-9_.-]+"));
-  return pattern.get();
-}
-
-void replaceWithSpace(const icu::RegexPattern* pattern, icu::UnicodeString& text) {
-  if (pattern == nullptr) return;
+  const auto capacity = static_cast<int32_t>(std::max(run.size(), kInline));
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-  if (U_FAILURE(status)) return;
-  icu::UnicodeString replaced = matcher->replaceAll(icu::UnicodeString(u" "), status);
-  if (U_SUCCESS(status)) text = std::move(replaced);
+  int32_t unitCount = 0;
+  u_strFromUTF8WithSub(units, capacity, &unitCount, run.data(), static_cast<int32_t>(run.size()),
+                       0xFFFD, nullptr, &status);
+  int32_t loweredCount = u_strToLower(lowered, 3 * capacity, units, unitCount, "", &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    longLowered.resize(static_cast<std::size_t>(loweredCount));
+    lowered = longLowered.data();
+    status = U_ZERO_ERROR;
+    loweredCount = u_strToLower(lowered, loweredCount, units, unitCount, "", &status);
+  }
+  if (U_FAILURE(status)) {
+    // ICU fails here only on arguments it rejects; the run then reads as characters
+    // that are neither ASCII nor white space.
+    out.append(run.size(), kOtherCharacter);
+    return;
+  }
+  for (int32_t i = 0; i < loweredCount;) {
+    UChar32 c;
+    U16_NEXT(lowered, i, loweredCount, c);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(u_isUWhiteSpace(c) ? ' ' : kOtherCharacter);
+    }
+  }
 }
 
-bool isTokenCharacter(char16_t unit) { return (unit >= u'a' && unit <= u'z') || unit == u'\''; }
+// The text lower-cased, with every character that is outside ASCII after
+// lower-casing written as one byte (see appendLowerCasedRun), so that the link,
+// mention and token rules below look only at ASCII. Text without such characters
+// never reaches ICU.
+std::string lowerCasedForTokens(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+    appendLowerCasedRun(text.substr(i, end - i), out);
+    i = end;
+  }
+  return out;
+}
+
+constexpr bool isMentionCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+}
+
+// Replaces, left to right, each "https?://" followed by characters other than white
+// space, as far as they go, with spaces; then each "@" followed by one or more of
+// a to z, 0 to 9, "_", "." and "-". Blanking in place instead of putting one space
+// for each match changes no token.
+void blankLinksAndMentions(std::string& text) {
+  const std::size_t size = text.size();
+  for (std::size_t at = text.find("http"); at != std::string::npos; at = text.find("http", at)) {
+    std::size_t scheme = at + 4;
+    if (scheme < size && text[scheme] == 's') ++scheme;
+    const std::size_t rest = scheme + 3;
+    if (text.compare(scheme, 3, "://") != 0 || rest >= size || isASCIISpace(text[rest])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = rest;
+    while (end < size && !isASCIISpace(text[end])) ++end;
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
+              text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+    at = end;
+  }
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    std::size_t end = at + 1;
+    while (end < size && isMentionCharacter(text[end])) ++end;
+    if (end > at + 1) {
+      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
+                text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+    }
+    at = end;
+  }
+}
+
+constexpr bool isTokenCharacter(char c) { return (c >= 'a' && c <= 'z') || c == '\''; }
+
+// Calls `visit` with every token of `text` in order, as views into a buffer that
+// lives for the call.
+template <class Visit>
+void forEachToken(std::string_view text, Visit&& visit) {
+  std::string normalised = lowerCasedForTokens(text);
+  if (normalised.find_first_of("h@") != std::string::npos) blankLinksAndMentions(normalised);
+  const char* const end = normalised.data() + normalised.size();
+  for (const char* at = normalised.data(); at != end;) {
+    if (!isTokenCharacter(*at)) {
+      ++at;
+      continue;
+    }
+    const char* const start = at;
+    while (at != end && isTokenCharacter(*at)) ++at;
+    visit(std::string_view(start, static_cast<std::size_t>(at - start)));
+  }
+}
 
 }  // namespace
 
@@ -343,49 +445,34 @@ const WordSet& absolutistWords() {
 }
 
 std::vector<std::string> tokens(std::string_view text) {
-  icu::UnicodeString normalised = icu::UnicodeString::fromUTF8(text);
-  normalised.toLower(icu::Locale::getRoot());
-  // Neither pattern can match without its leading characters; skipping the matcher
-  // then is only a shortcut.
-  if (normalised.indexOf(u"http", 4, 0) >= 0) replaceWithSpace(linkPattern(), normalised);
-  if (normalised.indexOf(u'@') >= 0) replaceWithSpace(mentionPattern(), normalised);
-
   std::vector<std::string> result;
-  std::string current;
-  const int32_t length = normalised.length();
-  for (int32_t i = 0; i < length; ++i) {
-    const char16_t unit = normalised.charAt(i);
-    if (isTokenCharacter(unit)) {
-      current.push_back(static_cast<char>(unit));
-    } else if (!current.empty()) {
-      result.push_back(std::move(current));
-      current.clear();
-    }
-  }
-  if (!current.empty()) result.push_back(std::move(current));
+  forEachToken(text, [&](std::string_view token) { result.emplace_back(token); });
   return result;
 }
 
 double sentiment(std::string_view text) {
-  const std::vector<std::string> words = tokens(text);
-  if (words.empty()) return 0.0;
   const WordScores& lexicon = sentimentLexicon();
   const WordSet& negations = negationWords();
-
+  // The last kNegationWindow tokens, the latest at (seen - 1) % kNegationWindow.
+  std::array<std::string_view, kNegationWindow> recent;
+  std::size_t seen = 0;
   double sum = 0.0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const auto found = lexicon.find(words[i]);
-    if (found == lexicon.end() || found->second == 0.0) continue;
-    double score = found->second;
-    const std::size_t windowStart = i > kNegationWindow ? i - kNegationWindow : 0;
-    for (std::size_t j = windowStart; j < i; ++j) {
-      if (negations.contains(words[j])) {
-        score *= kNegationFactor;
-        break;
+  forEachToken(text, [&](std::string_view word) {
+    const auto found = lexicon.find(word);
+    if (found != lexicon.end() && found->second != 0.0) {
+      double score = found->second;
+      const std::size_t window = std::min(seen, kNegationWindow);
+      for (std::size_t back = window; back > 0; --back) {
+        if (negations.contains(recent[(seen - back) % kNegationWindow])) {
+          score *= kNegationFactor;
+          break;
+        }
       }
+      sum += score;
     }
-    sum += score;
-  }
+    recent[seen % kNegationWindow] = word;
+    ++seen;
+  });
   if (sum == 0.0) return 0.0;
 
   const double x = sum / std::sqrt(sum * sum + kNormalisation);
@@ -394,14 +481,15 @@ double sentiment(std::string_view text) {
 }
 
 double absolutistRatio(std::string_view text) {
-  const std::vector<std::string> words = tokens(text);
-  if (words.empty()) return 0.0;
   const WordSet& absolutist = absolutistWords();
-  const auto count = std::count_if(words.begin(), words.end(), [&](const std::string& word) {
-    return absolutist.contains(word);
+  std::size_t count = 0;
+  std::size_t total = 0;
+  forEachToken(text, [&](std::string_view word) {
+    ++total;
+    if (absolutist.contains(word)) ++count;
   });
-  return std::floor(static_cast<double>(count) / static_cast<double>(words.size()) * 10000.0 +
-                    0.5) /
+  if (total == 0) return 0.0;
+  return std::floor(static_cast<double>(count) / static_cast<double>(total) * 10000.0 + 0.5) /
          10000.0;
 }
 
