@@ -272,6 +272,95 @@ private:
   std::size_t m_lastSignal = 0;
 };
 
+// One (source, signal) key's finite values for the rank correlations: by day
+// number where the date has one, by text otherwise, each with the date's text.
+struct PairSeries {
+  struct Entry {
+    int day;
+    std::string_view date;
+    double value;
+  };
+
+  std::string_view sourceID;
+  std::string_view signalID;
+  std::vector<Entry> numbered;
+  std::vector<Entry> texts;
+
+  void add(const SignalEvidenceObservation& observation) {
+    const int day = dayNumber(observation.date);
+    (day == kNoDayNumber ? texts : numbered).push_back({day, observation.date, observation.value});
+  }
+
+  // Sorts both lists ascending by date and keeps the latest value of each date.
+  void keepLatestPerDay() {
+    keepLatest(numbered, [](const Entry& a, const Entry& b) { return a.day < b.day; });
+    keepLatest(texts, [](const Entry& a, const Entry& b) { return a.date < b.date; });
+  }
+
+private:
+  template <class Before>
+  static void keepLatest(std::vector<Entry>& entries, Before before) {
+    std::stable_sort(entries.begin(), entries.end(), before);
+    // Of a run of equal dates, the last entry is the latest observation.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (k + 1 < entries.size() && !before(entries[k], entries[k + 1])) continue;
+      entries[kept++] = entries[k];
+    }
+    entries.resize(kept);
+  }
+};
+
+// Walks the dates two ascending lists share, in order, calling `visit` with both entries.
+template <class Before, class Visit>
+void forEachCommon(std::span<const PairSeries::Entry> a, std::span<const PairSeries::Entry> b,
+                   Before before, Visit visit) {
+  std::size_t i = 0;
+  std::size_t k = 0;
+  while (i < a.size() && k < b.size()) {
+    if (before(a[i], b[k])) {
+      ++i;
+    } else if (before(b[k], a[i])) {
+      ++k;
+    } else {
+      visit(a[i++], b[k++]);
+    }
+  }
+}
+
+// The two keys' values on their common dates, ascending by the date's text. A
+// canonical key's day numbers sort as its texts do, and a text without a day number
+// is never a canonical key, so the common dates are the common day numbers and the
+// common texts, merged by text.
+void commonDayValues(const PairSeries& a, const PairSeries& b, std::vector<double>& first,
+                     std::vector<double>& second) {
+  first.clear();
+  second.clear();
+  const auto byDay = [](const PairSeries::Entry& x, const PairSeries::Entry& y) {
+    return x.day < y.day;
+  };
+  const auto byText = [](const PairSeries::Entry& x, const PairSeries::Entry& y) {
+    return x.date < y.date;
+  };
+  const auto append = [&](const PairSeries::Entry& x, const PairSeries::Entry& y) {
+    first.push_back(x.value);
+    second.push_back(y.value);
+  };
+  if (a.texts.empty() || b.texts.empty()) {
+    forEachCommon(a.numbered, b.numbered, byDay, append);
+    return;
+  }
+  std::vector<std::pair<PairSeries::Entry, PairSeries::Entry>> common;
+  forEachCommon(a.numbered, b.numbered, byDay,
+                [&](const auto& x, const auto& y) { common.emplace_back(x, y); });
+  const auto numberedEnd = static_cast<std::ptrdiff_t>(common.size());
+  forEachCommon(a.texts, b.texts, byText,
+                [&](const auto& x, const auto& y) { common.emplace_back(x, y); });
+  std::inplace_merge(common.begin(), common.begin() + numberedEnd, common.end(),
+                     [](const auto& x, const auto& y) { return x.first.date < y.first.date; });
+  for (const auto& [x, y] : common) append(x, y);
+}
+
 // An association before its p-value is adjusted.
 struct Candidate {
   std::string_view signalID;
@@ -583,37 +672,31 @@ std::vector<SignalEvidenceResult> evaluate(std::span<const std::string> sourceID
 
 std::vector<SignalPairAssociation> pairwiseAssociations(
     std::span<const SignalEvidenceObservation> observations, int minimumPairedDays) {
-  // Keys ascending by source, then signal; each signal's values ascending by day.
-  using SignalKey = std::pair<std::string_view, std::string_view>;
-  std::map<SignalKey, std::map<std::string_view, double>> series;
+  // Each key's values, numbered days and texts without a day number apart.
+  std::vector<PairSeries> series;
+  std::map<std::pair<std::string_view, std::string_view>, std::size_t> seriesOf;
+  // Observations of one key usually come together, so the previous key is tried first.
+  std::size_t previous = 0;
   for (const SignalEvidenceObservation& observation : observations) {
     if (!std::isfinite(observation.value)) continue;
-    series[{observation.sourceID, observation.signalID}].insert_or_assign(observation.date,
-                                                                          observation.value);
+    if (previous >= series.size() || series[previous].signalID != observation.signalID ||
+        series[previous].sourceID != observation.sourceID) {
+      const auto [found, added] =
+          seriesOf.try_emplace({observation.sourceID, observation.signalID}, series.size());
+      if (added) series.push_back({observation.sourceID, observation.signalID, {}, {}});
+      previous = found->second;
+    }
+    series[previous].add(observation);
   }
+  for (PairSeries& each : series) each.keepLatestPerDay();
 
   std::vector<SignalPairAssociation> result;
   std::vector<double> first;
   std::vector<double> second;
-  for (auto i = series.begin(); i != series.end(); ++i) {
-    for (auto j = std::next(i); j != series.end(); ++j) {
-      first.clear();
-      second.clear();
-      // Both series are sorted by day, so one merge finds the common days in order.
-      auto a = i->second.begin();
-      auto b = j->second.begin();
-      while (a != i->second.end() && b != j->second.end()) {
-        if (a->first < b->first) {
-          ++a;
-        } else if (b->first < a->first) {
-          ++b;
-        } else {
-          first.push_back(a->second);
-          second.push_back(b->second);
-          ++a;
-          ++b;
-        }
-      }
+  // The map holds the keys ascending by source, then signal.
+  for (auto i = seriesOf.begin(); i != seriesOf.end(); ++i) {
+    for (auto j = std::next(i); j != seriesOf.end(); ++j) {
+      commonDayValues(series[i->second], series[j->second], first, second);
       const auto common = static_cast<long long>(first.size());
       if (common < minimumPairedDays || common < 2) continue;
       const auto rho = pearson(averageRanks(first), averageRanks(second));
