@@ -5,7 +5,7 @@
 #include <numeric>
 #include <utility>
 
-namespace aldercore::SignalEvidenceAnalyzer {
+namespace aldercore::EvidenceStatistics {
 namespace {
 
 // Below this a standard deviation, a mean difference or a correlation denominator
@@ -131,4 +131,4 @@ std::optional<double> pearson(std::span<const double> x, std::span<const double>
   return std::nullopt;
 }
 
-}  // namespace aldercore::SignalEvidenceAnalyzer
+}  // namespace aldercore::EvidenceStatistics

@@ -11,7 +11,7 @@ namespace aldercore {
 // The numeric primitives behind the signal evidence analysis, in IEEE double
 // precision and evaluated in a fixed order of operations, so that results agree at
 // four decimals wherever they run. Pure; callable from any thread.
-namespace SignalEvidenceAnalyzer {
+namespace EvidenceStatistics {
 
 // x to four decimals, halves away from zero (0.00005 gives 0.0001, -0.00005 gives -0.0001).
 double round4(double x);
@@ -40,5 +40,5 @@ std::vector<double> averageRanks(std::span<const double> values);
 // vary, when the lists are empty or when their lengths differ.
 std::optional<double> pearson(std::span<const double> x, std::span<const double> y);
 
-}  // namespace SignalEvidenceAnalyzer
+}  // namespace EvidenceStatistics
 }  // namespace aldercore
