@@ -99,7 +99,11 @@ std::vector<double> adjustedPValues(std::span<const double> pValues) {
 }
 
 std::vector<double> averageRanks(std::span<const double> values) {
-  const std::vector<std::size_t> order = stableAscendingOrder(values);
+  return averageRanksInOrder(values, stableAscendingOrder(values));
+}
+
+std::vector<double> averageRanksInOrder(std::span<const double> values,
+                                        std::span<const std::size_t> order) {
   std::vector<double> ranks(values.size());
   std::size_t i = 0;
   while (i < order.size()) {

@@ -2,6 +2,7 @@
 
 #include "Aldercore/evidence/GroupComparison.h"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,6 +36,11 @@ std::vector<double> adjustedPValues(std::span<const double> pValues);
 
 // 1-based ranks in input order; exactly equal values share the mean of their ranks.
 std::vector<double> averageRanks(std::span<const double> values);
+
+// averageRanks(values), given `order`: the positions of `values` ascending by value,
+// equal values in input order, as averageRanks sorts them.
+std::vector<double> averageRanksInOrder(std::span<const double> values,
+                                        std::span<const std::size_t> order);
 
 // Pearson's correlation coefficient, unrounded. Nothing when either list does not
 // vary, when the lists are empty or when their lengths differ.

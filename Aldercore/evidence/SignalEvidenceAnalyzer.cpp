@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -130,29 +131,54 @@ private:
   std::size_t m_lastSignal = 0;
 };
 
-// One (source, signal) key's finite values for the rank correlations: by day
-// number where the date has one, by text otherwise, each with the date's text.
-struct PairSeries {
+// One (source, signal) key's finite values for the rank correlations, ascending by
+// the date's text, the latest value of each date. Dates with a day number are
+// compared by it, which orders canonical keys as their texts do; the others by text.
+class PairSeries {
+public:
   struct Entry {
     int day;
     std::string_view date;
     double value;
   };
 
+  PairSeries(std::string_view sourceID, std::string_view signalID)
+      : sourceID(sourceID), signalID(signalID) {}
+
   std::string_view sourceID;
   std::string_view signalID;
-  std::vector<Entry> numbered;
-  std::vector<Entry> texts;
 
   void add(const SignalEvidenceObservation& observation) {
     const int day = dayNumber(observation.date);
-    (day == kNoDayNumber ? texts : numbered).push_back({day, observation.date, observation.value});
+    (day == kNoDayNumber ? m_texts : m_entries)
+        .push_back({day, observation.date, observation.value});
   }
 
-  // Sorts both lists ascending by date and keeps the latest value of each date.
-  void keepLatestPerDay() {
-    keepLatest(numbered, [](const Entry& a, const Entry& b) { return a.day < b.day; });
-    keepLatest(texts, [](const Entry& a, const Entry& b) { return a.date < b.date; });
+  // Sorts by date, keeps the latest value of each, and orders the values for ranking.
+  void finish() {
+    keepLatest(m_entries, [](const Entry& a, const Entry& b) { return a.day < b.day; });
+    if (!m_texts.empty()) {
+      keepLatest(m_texts, [](const Entry& a, const Entry& b) { return a.date < b.date; });
+      const auto numbered = static_cast<std::ptrdiff_t>(m_entries.size());
+      m_entries.insert(m_entries.end(), m_texts.begin(), m_texts.end());
+      std::inplace_merge(m_entries.begin(), m_entries.begin() + numbered, m_entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.date < b.date; });
+      m_texts.clear();
+    }
+    m_valueOrder.resize(m_entries.size());
+    std::iota(m_valueOrder.begin(), m_valueOrder.end(), std::size_t{0});
+    std::stable_sort(m_valueOrder.begin(), m_valueOrder.end(), [&](std::size_t a, std::size_t b) {
+      return m_entries[a].value < m_entries[b].value;
+    });
+  }
+
+  const std::vector<Entry>& entries() const { return m_entries; }
+  // Positions in entries() ascending by value, equal values by position.
+  const std::vector<std::size_t>& valueOrder() const { return m_valueOrder; }
+
+  static bool dateBefore(const Entry& a, const Entry& b) {
+    if (a.day != kNoDayNumber && b.day != kNoDayNumber) return a.day < b.day;
+    return a.date < b.date;
   }
 
 private:
@@ -167,57 +193,64 @@ private:
     }
     entries.resize(kept);
   }
+
+  std::vector<Entry> m_entries;
+  std::vector<Entry> m_texts;
+  std::vector<std::size_t> m_valueOrder;
 };
 
-// Walks the dates two ascending lists share, in order, calling `visit` with both entries.
-template <class Before, class Visit>
-void forEachCommon(std::span<const PairSeries::Entry> a, std::span<const PairSeries::Entry> b,
-                   Before before, Visit visit) {
-  std::size_t i = 0;
-  std::size_t k = 0;
-  while (i < a.size() && k < b.size()) {
-    if (before(a[i], b[k])) {
-      ++i;
-    } else if (before(b[k], a[i])) {
-      ++k;
-    } else {
-      visit(a[i++], b[k++]);
+// Spearman's rho of two keys over their common dates. The ranks are those
+// averageRanks gives the common values in date order: each key's value order,
+// restricted to the common dates, is already their stable sorted order.
+class RankCorrelation {
+public:
+  // Finds the dates `a` and `b` share and returns how many there are.
+  std::size_t pair(const PairSeries& a, const PairSeries& b) {
+    m_first.clear();
+    m_second.clear();
+    m_commonOfFirst.assign(a.entries().size(), kNotCommon);
+    m_commonOfSecond.assign(b.entries().size(), kNotCommon);
+    const auto& x = a.entries();
+    const auto& y = b.entries();
+    for (std::size_t i = 0, k = 0; i < x.size() && k < y.size();) {
+      if (PairSeries::dateBefore(x[i], y[k])) {
+        ++i;
+      } else if (PairSeries::dateBefore(y[k], x[i])) {
+        ++k;
+      } else {
+        m_commonOfFirst[i] = m_commonOfSecond[k] = m_first.size();
+        m_first.push_back(x[i++].value);
+        m_second.push_back(y[k++].value);
+      }
     }
+    return m_first.size();
   }
-}
 
-// The two keys' values on their common dates, ascending by the date's text. A
-// canonical key's day numbers sort as its texts do, and a text without a day number
-// is never a canonical key, so the common dates are the common day numbers and the
-// common texts, merged by text.
-void commonDayValues(const PairSeries& a, const PairSeries& b, std::vector<double>& first,
-                     std::vector<double>& second) {
-  first.clear();
-  second.clear();
-  const auto byDay = [](const PairSeries::Entry& x, const PairSeries::Entry& y) {
-    return x.day < y.day;
-  };
-  const auto byText = [](const PairSeries::Entry& x, const PairSeries::Entry& y) {
-    return x.date < y.date;
-  };
-  const auto append = [&](const PairSeries::Entry& x, const PairSeries::Entry& y) {
-    first.push_back(x.value);
-    second.push_back(y.value);
-  };
-  if (a.texts.empty() || b.texts.empty()) {
-    forEachCommon(a.numbered, b.numbered, byDay, append);
-    return;
+  // Rho over the dates of the last pair(a, b); nothing when either does not vary there.
+  std::optional<double> rho(const PairSeries& a, const PairSeries& b) {
+    return pearson(ranks(m_first, a.valueOrder(), m_commonOfFirst),
+                   ranks(m_second, b.valueOrder(), m_commonOfSecond));
   }
-  std::vector<std::pair<PairSeries::Entry, PairSeries::Entry>> common;
-  forEachCommon(a.numbered, b.numbered, byDay,
-                [&](const auto& x, const auto& y) { common.emplace_back(x, y); });
-  const auto numberedEnd = static_cast<std::ptrdiff_t>(common.size());
-  forEachCommon(a.texts, b.texts, byText,
-                [&](const auto& x, const auto& y) { common.emplace_back(x, y); });
-  std::inplace_merge(common.begin(), common.begin() + numberedEnd, common.end(),
-                     [](const auto& x, const auto& y) { return x.first.date < y.first.date; });
-  for (const auto& [x, y] : common) append(x, y);
-}
+
+private:
+  static constexpr std::size_t kNotCommon = std::numeric_limits<std::size_t>::max();
+
+  std::vector<double> ranks(const std::vector<double>& values,
+                            const std::vector<std::size_t>& valueOrder,
+                            const std::vector<std::size_t>& commonOf) {
+    m_order.clear();
+    for (const std::size_t position : valueOrder) {
+      if (commonOf[position] != kNotCommon) m_order.push_back(commonOf[position]);
+    }
+    return averageRanksInOrder(values, m_order);
+  }
+
+  std::vector<double> m_first;
+  std::vector<double> m_second;
+  std::vector<std::size_t> m_commonOfFirst;
+  std::vector<std::size_t> m_commonOfSecond;
+  std::vector<std::size_t> m_order;
+};
 
 // An association before its p-value is adjusted.
 struct Candidate {
@@ -530,7 +563,6 @@ std::vector<SignalEvidenceResult> evaluate(std::span<const std::string> sourceID
 
 std::vector<SignalPairAssociation> pairwiseAssociations(
     std::span<const SignalEvidenceObservation> observations, int minimumPairedDays) {
-  // Each key's values, numbered days and texts without a day number apart.
   std::vector<PairSeries> series;
   std::map<std::pair<std::string_view, std::string_view>, std::size_t> seriesOf;
   // Observations of one key usually come together, so the previous key is tried first.
@@ -541,23 +573,23 @@ std::vector<SignalPairAssociation> pairwiseAssociations(
         series[previous].sourceID != observation.sourceID) {
       const auto [found, added] =
           seriesOf.try_emplace({observation.sourceID, observation.signalID}, series.size());
-      if (added) series.push_back({observation.sourceID, observation.signalID, {}, {}});
+      if (added) series.emplace_back(observation.sourceID, observation.signalID);
       previous = found->second;
     }
     series[previous].add(observation);
   }
-  for (PairSeries& each : series) each.keepLatestPerDay();
+  for (PairSeries& each : series) each.finish();
 
   std::vector<SignalPairAssociation> result;
-  std::vector<double> first;
-  std::vector<double> second;
+  RankCorrelation correlation;
   // The map holds the keys ascending by source, then signal.
   for (auto i = seriesOf.begin(); i != seriesOf.end(); ++i) {
     for (auto j = std::next(i); j != seriesOf.end(); ++j) {
-      commonDayValues(series[i->second], series[j->second], first, second);
-      const auto common = static_cast<long long>(first.size());
+      const PairSeries& first = series[i->second];
+      const PairSeries& second = series[j->second];
+      const auto common = static_cast<long long>(correlation.pair(first, second));
       if (common < minimumPairedDays || common < 2) continue;
-      const auto rho = pearson(averageRanks(first), averageRanks(second));
+      const auto rho = correlation.rho(first, second);
       if (!rho) continue;
       result.push_back({std::string(i->first.first), std::string(i->first.second),
                         std::string(j->first.first), std::string(j->first.second),

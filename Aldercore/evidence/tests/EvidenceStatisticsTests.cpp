@@ -133,6 +133,14 @@ TEST(EvidenceStatisticsAverageRanks, SharesTheMeanRankAmongTies) {
   }
 }
 
+TEST(EvidenceStatisticsAverageRanks, TakesTheSortedOrderWhenGivenIt) {
+  // 10, 20, 20, 5 sorted: position 3 (5), 0 (10), then the tie 1 and 2.
+  const std::vector<std::size_t> order = {3, 0, 1, 2};
+  EXPECT_EQ(EvidenceStatistics::averageRanksInOrder(Values{10, 20, 20, 5}, order),
+            (Values{2, 3.5, 3.5, 1}));
+  EXPECT_EQ(EvidenceStatistics::averageRanksInOrder(Values{}, {}), Values{});
+}
+
 TEST(EvidenceStatisticsPearson, CorrelatesOrAnswersNothingWithoutVariation) {
   struct Row {
     const char* name;
