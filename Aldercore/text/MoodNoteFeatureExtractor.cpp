@@ -86,16 +86,22 @@ std::string lowerCasedForTokens(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) < 0x80) {
-      out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
-      ++i;
-      continue;
+    std::size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.append(text.data() + i, end - i);
+      for (std::size_t k = at; k < out.size(); ++k) {
+        const char c = out[k];
+        if (c >= 'A' && c <= 'Z') out[k] = static_cast<char>(c + ('a' - 'A'));
+      }
+      i = end;
     }
-    std::size_t end = i + 1;
     while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
-    appendLowerCasedRun(text.substr(i, end - i), out);
-    i = end;
+    if (end > i) {
+      appendLowerCasedRun(text.substr(i, end - i), out);
+      i = end;
+    }
   }
   return out;
 }
@@ -444,6 +450,77 @@ const WordSet& absolutistWords() {
   return words;
 }
 
+namespace {
+
+// What the three tables say of a word.
+struct WordFacts {
+  double score = 0.0;
+  bool negation = false;
+  bool absolutist = false;
+};
+
+// The three tables merged into one open-addressing table, so that each token
+// costs one lookup with a short hash; built from the tables once, on first use.
+class WordIndex {
+public:
+  WordIndex() {
+    for (const auto& [word, score] : sentimentLexicon()) slotFor(word).facts.score = score;
+    for (const std::string& word : negationWords()) slotFor(word).facts.negation = true;
+    for (const std::string& word : absolutistWords()) slotFor(word).facts.absolutist = true;
+  }
+
+  // Nothing for a word that none of the tables holds.
+  const WordFacts* find(std::string_view word) const {
+    for (std::size_t at = hash(word) & kMask;; at = (at + 1) & kMask) {
+      const Slot& slot = m_slots[at];
+      if (!slot.used) return nullptr;
+      if (slot.word == word) return &slot.facts;
+    }
+  }
+
+private:
+  // A power of two, more than three times the 290 words, so probes stay short.
+  static constexpr std::size_t kSize = 1024;
+  static constexpr std::size_t kMask = kSize - 1;
+
+  struct Slot {
+    bool used = false;
+    std::string word;
+    WordFacts facts;
+  };
+
+  // FNV-1a: tokens are a few letters long, where it beats a general string hash.
+  static std::size_t hash(std::string_view word) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : word) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+
+  Slot& slotFor(std::string_view word) {
+    for (std::size_t at = hash(word) & kMask;; at = (at + 1) & kMask) {
+      Slot& slot = m_slots[at];
+      if (!slot.used) {
+        slot.used = true;
+        slot.word = word;
+        return slot;
+      }
+      if (slot.word == word) return slot;
+    }
+  }
+
+  std::array<Slot, kSize> m_slots;
+};
+
+const WordIndex& wordIndex() {
+  static const WordIndex index;
+  return index;
+}
+
+}  // namespace
+
 std::vector<std::string> tokens(std::string_view text) {
   std::vector<std::string> result;
   forEachToken(text, [&](std::string_view token) { result.emplace_back(token); });
@@ -451,26 +528,26 @@ std::vector<std::string> tokens(std::string_view text) {
 }
 
 double sentiment(std::string_view text) {
-  const WordScores& lexicon = sentimentLexicon();
-  const WordSet& negations = negationWords();
-  // The last kNegationWindow tokens, the latest at (seen - 1) % kNegationWindow.
-  std::array<std::string_view, kNegationWindow> recent;
+  const WordIndex& index = wordIndex();
+  // Whether each of the last kNegationWindow tokens is a negation, the latest at
+  // (seen - 1) % kNegationWindow.
+  std::array<bool, kNegationWindow> recentNegation{};
   std::size_t seen = 0;
   double sum = 0.0;
   forEachToken(text, [&](std::string_view word) {
-    const auto found = lexicon.find(word);
-    if (found != lexicon.end() && found->second != 0.0) {
-      double score = found->second;
+    const WordFacts* facts = index.find(word);
+    if (facts != nullptr && facts->score != 0.0) {
+      double score = facts->score;
       const std::size_t window = std::min(seen, kNegationWindow);
       for (std::size_t back = window; back > 0; --back) {
-        if (negations.contains(recent[(seen - back) % kNegationWindow])) {
+        if (recentNegation[(seen - back) % kNegationWindow]) {
           score *= kNegationFactor;
           break;
         }
       }
       sum += score;
     }
-    recent[seen % kNegationWindow] = word;
+    recentNegation[seen % kNegationWindow] = facts != nullptr && facts->negation;
     ++seen;
   });
   if (sum == 0.0) return 0.0;
@@ -481,12 +558,13 @@ double sentiment(std::string_view text) {
 }
 
 double absolutistRatio(std::string_view text) {
-  const WordSet& absolutist = absolutistWords();
+  const WordIndex& index = wordIndex();
   std::size_t count = 0;
   std::size_t total = 0;
   forEachToken(text, [&](std::string_view word) {
     ++total;
-    if (absolutist.contains(word)) ++count;
+    const WordFacts* facts = index.find(word);
+    if (facts != nullptr && facts->absolutist) ++count;
   });
   if (total == 0) return 0.0;
   return std::floor(static_cast<double>(count) / static_cast<double>(total) * 10000.0 + 0.5) /
