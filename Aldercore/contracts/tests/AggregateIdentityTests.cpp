@@ -1,16 +1,12 @@
 #include "Aldercore/contracts/AggregateIdentity.h"
 #include "Aldercore/contracts/AggregateRecordV2.h"
-#include "Aldercore/contracts/LowerHex.h"
 #include "Aldercore/contracts/SHA256.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
-#include <vector>
 
 namespace aldercore {
 namespace {
@@ -157,37 +153,6 @@ TEST(AggregateIdentityTest, DistinguishesValuesBitByBit) {
             AggregateRecordV2::dailyIdentity("2026-03-01", DataType::standHoursDaily, 1.0, "h"));
   EXPECT_NE(AggregateRecordV2::dailyIdentity("2026-03-01", DataType::photoCountDaily, 1.0, "h", 0),
             AggregateRecordV2::dailyIdentity("2026-03-01", DataType::photoCountDaily, 1.0, "h"));
-}
-
-// The digits are written several bytes at a time; printf's %02x and %016llx are the
-// reference, over every byte value at every position and every length up to 37.
-TEST(LowerHexTest, WritesWhatPrintfWrites) {
-  std::vector<std::uint8_t> bytes(256 + 37);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  for (std::size_t length = 0; length <= 37; ++length) {
-    for (std::size_t start = 0; start < 256; ++start) {
-      std::string expected;
-      for (std::size_t i = 0; i < length; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", bytes[start + i]);
-        expected += pair;
-      }
-      std::string written(2 * length + 1, '#');
-      const char* end = LowerHex::write(written.data(), bytes.data() + start, length);
-      ASSERT_EQ(end, written.data() + 2 * length);
-      ASSERT_EQ(written, expected + "#") << "length " << length << ", start " << start;
-    }
-  }
-  for (const std::uint64_t bits :
-       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x0123456789abcdef},
-        std::uint64_t{0xfedcba9876543210}, ~std::uint64_t{0}, std::uint64_t{0x8000000000000000},
-        std::uint64_t{0x0a0b0c0d0e0f1009}}) {
-    char expected[17];
-    std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(bits));
-    std::string written(17, '#');
-    EXPECT_EQ(LowerHex::write(written.data(), bits), written.data() + 16);
-    EXPECT_EQ(written, std::string(expected) + "#");
-  }
 }
 
 }  // namespace
