@@ -20,7 +20,7 @@
 namespace aldercore {
 
 // The day number of a date that has none.
-constexpr int kNoDayNumber = std::numeric_limits<int>::min();
+inline constexpr int kNoDayNumber = std::numeric_limits<int>::min();
 
 // Days since 1970-01-01 of a canonical key "yyyy-MM-dd" (digits, a real date) of
 // the years 1583 to 9999; kNoDayNumber for any other text. From 1583 on the UTC
@@ -52,7 +52,7 @@ constexpr int dayNumber(std::string_view text) {
 
 // The groups a labelled day falls into: the euthymic reference or one comparison.
 enum class EvidenceGroup { reference, elevated, depressed, mixed, psychosis };
-constexpr std::size_t kEvidenceGroupCount = 5;
+inline constexpr std::size_t kEvidenceGroupCount = 5;
 
 constexpr std::size_t slot(EvidenceGroup group) { return static_cast<std::size_t>(group); }
 
@@ -69,7 +69,7 @@ LabelIndex indexLabels(std::span<const SignalEvidenceLabel> labels);
 
 // A labelled day's group as a small code, kUnlabelled for a day without a label.
 using EvidenceGroupCode = std::uint8_t;
-constexpr EvidenceGroupCode kUnlabelled = kEvidenceGroupCount;
+inline constexpr EvidenceGroupCode kUnlabelled = kEvidenceGroupCount;
 
 // The labels that carry a day number, by day number. A table with one entry per
 // day from the first labelled day to the last, unless the labels are so sparse

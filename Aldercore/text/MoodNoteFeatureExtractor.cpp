@@ -79,8 +79,8 @@ void appendLowerCasedRun(std::string_view run, std::string& out) {
 
 // The text lower-cased, with every character that is outside ASCII after
 // lower-casing written as one byte (see appendLowerCasedRun), so that the link,
-// mention and token rules below look only at ASCII. Text without such characters
-// never reaches ICU.
+// mention and token rules below look only at ASCII. Text made of ASCII alone never
+// reaches ICU.
 std::string lowerCasedForTokens(std::string_view text) {
   std::string out;
   out.reserve(text.size());
