@@ -5,7 +5,7 @@
 #include <numeric>
 #include <utility>
 
-namespace aldercore::SignalEvidenceAnalyzer {
+namespace aldercore::EvidenceStatistics {
 namespace {
 
 // Below this a standard deviation, a mean difference or a correlation denominator
@@ -99,7 +99,11 @@ std::vector<double> adjustedPValues(std::span<const double> pValues) {
 }
 
 std::vector<double> averageRanks(std::span<const double> values) {
-  const std::vector<std::size_t> order = stableAscendingOrder(values);
+  return averageRanksInOrder(values, stableAscendingOrder(values));
+}
+
+std::vector<double> averageRanksInOrder(std::span<const double> values,
+                                        std::span<const std::size_t> order) {
   std::vector<double> ranks(values.size());
   std::size_t i = 0;
   while (i < order.size()) {
@@ -131,4 +135,4 @@ std::optional<double> pearson(std::span<const double> x, std::span<const double>
   return std::nullopt;
 }
 
-}  // namespace aldercore::SignalEvidenceAnalyzer
+}  // namespace aldercore::EvidenceStatistics

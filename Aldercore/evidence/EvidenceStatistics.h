@@ -2,6 +2,7 @@
 
 #include "Aldercore/evidence/GroupComparison.h"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,7 +12,7 @@ namespace aldercore {
 // The numeric primitives behind the signal evidence analysis, in IEEE double
 // precision and evaluated in a fixed order of operations, so that results agree at
 // four decimals wherever they run. Pure; callable from any thread.
-namespace SignalEvidenceAnalyzer {
+namespace EvidenceStatistics {
 
 // x to four decimals, halves away from zero (0.00005 gives 0.0001, -0.00005 gives -0.0001).
 double round4(double x);
@@ -36,9 +37,14 @@ std::vector<double> adjustedPValues(std::span<const double> pValues);
 // 1-based ranks in input order; exactly equal values share the mean of their ranks.
 std::vector<double> averageRanks(std::span<const double> values);
 
+// averageRanks(values), given `order`: the positions of `values` ascending by value,
+// equal values in input order, as averageRanks sorts them.
+std::vector<double> averageRanksInOrder(std::span<const double> values,
+                                        std::span<const std::size_t> order);
+
 // Pearson's correlation coefficient, unrounded. Nothing when either list does not
 // vary, when the lists are empty or when their lengths differ.
 std::optional<double> pearson(std::span<const double> x, std::span<const double> y);
 
-}  // namespace SignalEvidenceAnalyzer
+}  // namespace EvidenceStatistics
 }  // namespace aldercore

@@ -1,16 +1,18 @@
 #include "Aldercore/evidence/SignalEvidenceAnalyzer.h"
 
+#include "Aldercore/evidence/EvidenceStatistics.h"
+#include "Aldercore/evidence/LabelIndex.h"
 #include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/DateKey.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -21,6 +23,8 @@
 namespace aldercore::SignalEvidenceAnalyzer {
 namespace {
 
+using namespace EvidenceStatistics;
+
 // The signal's day lies this many days before the label's day.
 constexpr std::array<int, 4> kEvaluatedLags = {0, 1, 3, 7};
 // An adjusted p-value at or below this bound supports an observed association.
@@ -29,162 +33,17 @@ constexpr double kSignificanceBound = 0.1;
 constexpr std::string_view kInsufficientSamples = "insufficient_samples";
 constexpr std::string_view kInsufficientVariation = "insufficient_variation";
 
-// The groups a labelled day falls into: the euthymic reference or one comparison.
-enum class Group { reference, elevated, depressed, mixed, psychosis };
-constexpr std::size_t kGroupCount = 5;
-
-constexpr std::size_t slot(Group group) { return static_cast<std::size_t>(group); }
-
-std::optional<Group> groupOf(BipolarState state) {
-  switch (state) {
-    case BipolarState::euthymia:
-      return Group::reference;
-    case BipolarState::mania:
-    case BipolarState::hypomania:
-      return Group::elevated;
-    case BipolarState::dysthymia:
-    case BipolarState::moderateDepression:
-    case BipolarState::severeDepression:
-      return Group::depressed;
-    case BipolarState::mixedEpisode:
-      return Group::mixed;
-    case BipolarState::psychosis:
-      return Group::psychosis;
-    case BipolarState::unknown:
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 // The comparisons in evaluation order, with the group each compares with euthymia.
-constexpr std::array<std::pair<SignalEvidenceComparison, Group>, 4> kComparisons = {{
-    {SignalEvidenceComparison::elevatedVsEuthymia, Group::elevated},
-    {SignalEvidenceComparison::mixedVsEuthymia, Group::mixed},
-    {SignalEvidenceComparison::psychosisVsEuthymia, Group::psychosis},
-    {SignalEvidenceComparison::depressedVsEuthymia, Group::depressed},
+constexpr std::array<std::pair<SignalEvidenceComparison, EvidenceGroup>, 4> kComparisons = {{
+    {SignalEvidenceComparison::elevatedVsEuthymia, EvidenceGroup::elevated},
+    {SignalEvidenceComparison::mixedVsEuthymia, EvidenceGroup::mixed},
+    {SignalEvidenceComparison::psychosisVsEuthymia, EvidenceGroup::psychosis},
+    {SignalEvidenceComparison::depressedVsEuthymia, EvidenceGroup::depressed},
 }};
-
-// Labelled days by day key (the later label of a day wins; unknown labels dropped),
-// and how many labelled days each group holds.
-struct LabelIndex {
-  std::unordered_map<std::string_view, Group> groupByDate;
-  std::array<int, kGroupCount> daysPerGroup{};
-};
-
-LabelIndex indexLabels(std::span<const SignalEvidenceLabel> labels) {
-  LabelIndex result;
-  for (const SignalEvidenceLabel& label : labels) {
-    if (const auto group = groupOf(label.state)) {
-      result.groupByDate.insert_or_assign(std::string_view(label.date), *group);
-    }
-  }
-  for (const auto& [date, group] : result.groupByDate) ++result.daysPerGroup[slot(group)];
-  return result;
-}
-
-// The day number of a date that has none.
-constexpr int kNoDayNumber = std::numeric_limits<int>::min();
-
-// Days since 1970-01-01 of a canonical key "yyyy-MM-dd" (digits, a real date) of
-// the years 1583 to 9999; kNoDayNumber for any other text. From 1583 on the UTC
-// calendar counts days as the proleptic Gregorian calendar does, so a lag is a
-// plain offset, and up to 9999 a day's key is its only key. (A plain int: this
-// runs once per observation, and an optional comes back through memory.)
-constexpr int dayNumber(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return kNoDayNumber;
-  // The number that `count` ASCII digits from `from` spell, or -1.
-  const auto digits = [text](std::size_t from, std::size_t count) {
-    int number = 0;
-    for (std::size_t i = from; i < from + count; ++i) {
-      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-      if (digit > 9) return -1;
-      number = number * 10 + static_cast<int>(digit);
-    }
-    return number;
-  };
-  const int year = digits(0, 4);
-  const int month = digits(5, 2);
-  const int day = digits(8, 2);
-  if (year < 1583 || month < 0 || day < 0) return kNoDayNumber;
-  const std::chrono::year_month_day date{std::chrono::year(year),
-                                         std::chrono::month(static_cast<unsigned>(month)),
-                                         std::chrono::day(static_cast<unsigned>(day))};
-  if (!date.ok()) return kNoDayNumber;
-  return std::chrono::sys_days(date).time_since_epoch().count();
-}
 
 // The last day whose lagged days all keep a four-digit key; observations after it
 // are paired by their text like any other key without a day number.
 constexpr int kLastDayOfLaggedKeys = dayNumber("9999-12-31") - kEvaluatedLags.back();
-
-// A labelled day's group as a small code, kUnlabelled for a day without a label.
-using GroupCode = std::uint8_t;
-constexpr GroupCode kUnlabelled = kGroupCount;
-
-// The labels that carry a day number, by day number. A table with one entry per
-// day from the first labelled day to the last, unless the labels are so sparse
-// over their span that the table would take more than 64 bytes a label beyond a
-// floor of 64 KiB (labels some 180 years apart); then a hash map.
-class LabelledDays {
-public:
-  explicit LabelledDays(const LabelIndex& labels) {
-    std::vector<std::pair<int, Group>> days;
-    days.reserve(labels.groupByDate.size());
-    for (const auto& [date, group] : labels.groupByDate) {
-      if (const int day = dayNumber(date); day != kNoDayNumber) days.emplace_back(day, group);
-    }
-    if (days.empty()) return;
-    const auto [first, last] = std::minmax_element(
-        days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_first = first->first;
-    const auto span = static_cast<std::size_t>(last->first - first->first) + 1;
-    m_dense = span <= 64 * days.size() + 65536;
-    if (m_dense) {
-      m_table.assign(span, kUnlabelled);
-      for (const auto& [day, group] : days)
-        m_table[static_cast<std::size_t>(day - m_first)] = code(group);
-    } else {
-      for (const auto& [day, group] : days) m_sparse.emplace(day, code(group));
-    }
-  }
-
-  GroupCode at(int day) const {
-    if (m_dense) {
-      const auto index = static_cast<std::size_t>(static_cast<unsigned>(day - m_first));
-      return index < m_table.size() ? m_table[index] : kUnlabelled;
-    }
-    const auto found = m_sparse.find(day);
-    return found == m_sparse.end() ? kUnlabelled : found->second;
-  }
-
-  // codes[i] = at(days[i] + offset) for every i; any day number may be given, the
-  // code of a day that is none (kNoDayNumber) is left for the caller to set.
-  void codesAfter(std::span<const int> days, int offset, std::span<GroupCode> codes) const {
-    if (!m_dense) {
-      for (std::size_t i = 0; i < days.size(); ++i) {
-        codes[i] = days[i] == kNoDayNumber ? kUnlabelled : at(days[i] + offset);
-      }
-      return;
-    }
-    // Unsigned arithmetic, so that every int gives some index and the bounds test
-    // rejects all that lie outside the table.
-    const GroupCode* table = m_table.data();
-    const std::size_t size = m_table.size();
-    const unsigned base = static_cast<unsigned>(m_first) - static_cast<unsigned>(offset);
-    for (std::size_t i = 0; i < days.size(); ++i) {
-      const std::size_t index = static_cast<unsigned>(days[i]) - base;
-      codes[i] = index < size ? table[index] : kUnlabelled;
-    }
-  }
-
-private:
-  static GroupCode code(Group group) { return static_cast<GroupCode>(slot(group)); }
-
-  bool m_dense = true;
-  int m_first = 0;
-  std::vector<GroupCode> m_table;
-  std::unordered_map<int, GroupCode> m_sparse;
-};
 
 // For dates without a day number (keys that are not canonical, or outside the
 // years the day numbers cover): the group of the labelled day that each lag
@@ -195,7 +54,7 @@ public:
   explicit TextDatePairing(const LabelIndex& labels)
       : m_labels(labels), m_calendar(Calendar::utc()) {}
 
-  using Targets = std::array<GroupCode, kEvaluatedLags.size()>;
+  using Targets = std::array<EvidenceGroupCode, kEvaluatedLags.size()>;
 
   const Targets& targets(std::string_view date) {
     const auto found = m_cache.find(date);
@@ -204,10 +63,10 @@ public:
   }
 
 private:
-  GroupCode labelled(std::string_view day) const {
+  EvidenceGroupCode labelled(std::string_view day) const {
     const auto found = m_labels.groupByDate.find(day);
     if (found == m_labels.groupByDate.end()) return kUnlabelled;
-    return static_cast<GroupCode>(slot(found->second));
+    return static_cast<EvidenceGroupCode>(slot(found->second));
   }
 
   Targets resolve(std::string_view date) const {
@@ -270,6 +129,127 @@ struct SourceSeries {
 
 private:
   std::size_t m_lastSignal = 0;
+};
+
+// One (source, signal) key's finite values for the rank correlations, ascending by
+// the date's text, the latest value of each date. Dates with a day number are
+// compared by it, which orders canonical keys as their texts do; the others by text.
+class PairSeries {
+public:
+  struct Entry {
+    int day;
+    std::string_view date;
+    double value;
+  };
+
+  PairSeries(std::string_view sourceID, std::string_view signalID)
+      : sourceID(sourceID), signalID(signalID) {}
+
+  std::string_view sourceID;
+  std::string_view signalID;
+
+  void add(const SignalEvidenceObservation& observation) {
+    const int day = dayNumber(observation.date);
+    (day == kNoDayNumber ? m_texts : m_entries)
+        .push_back({day, observation.date, observation.value});
+  }
+
+  // Sorts by date, keeps the latest value of each, and orders the values for ranking.
+  void finish() {
+    keepLatest(m_entries, [](const Entry& a, const Entry& b) { return a.day < b.day; });
+    if (!m_texts.empty()) {
+      keepLatest(m_texts, [](const Entry& a, const Entry& b) { return a.date < b.date; });
+      const auto numbered = static_cast<std::ptrdiff_t>(m_entries.size());
+      m_entries.insert(m_entries.end(), m_texts.begin(), m_texts.end());
+      std::inplace_merge(m_entries.begin(), m_entries.begin() + numbered, m_entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.date < b.date; });
+      m_texts.clear();
+    }
+    m_valueOrder.resize(m_entries.size());
+    std::iota(m_valueOrder.begin(), m_valueOrder.end(), std::size_t{0});
+    std::stable_sort(m_valueOrder.begin(), m_valueOrder.end(), [&](std::size_t a, std::size_t b) {
+      return m_entries[a].value < m_entries[b].value;
+    });
+  }
+
+  const std::vector<Entry>& entries() const { return m_entries; }
+  // Positions in entries() ascending by value, equal values by position.
+  const std::vector<std::size_t>& valueOrder() const { return m_valueOrder; }
+
+  static bool dateBefore(const Entry& a, const Entry& b) {
+    if (a.day != kNoDayNumber && b.day != kNoDayNumber) return a.day < b.day;
+    return a.date < b.date;
+  }
+
+private:
+  template <class Before>
+  static void keepLatest(std::vector<Entry>& entries, Before before) {
+    std::stable_sort(entries.begin(), entries.end(), before);
+    // Of a run of equal dates, the last entry is the latest observation.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (k + 1 < entries.size() && !before(entries[k], entries[k + 1])) continue;
+      entries[kept++] = entries[k];
+    }
+    entries.resize(kept);
+  }
+
+  std::vector<Entry> m_entries;
+  std::vector<Entry> m_texts;
+  std::vector<std::size_t> m_valueOrder;
+};
+
+// Spearman's rho of two keys over their common dates. The ranks are those
+// averageRanks gives the common values in date order: each key's value order,
+// restricted to the common dates, is already their stable sorted order.
+class RankCorrelation {
+public:
+  // Finds the dates `a` and `b` share and returns how many there are.
+  std::size_t pair(const PairSeries& a, const PairSeries& b) {
+    m_first.clear();
+    m_second.clear();
+    m_commonOfFirst.assign(a.entries().size(), kNotCommon);
+    m_commonOfSecond.assign(b.entries().size(), kNotCommon);
+    const auto& x = a.entries();
+    const auto& y = b.entries();
+    for (std::size_t i = 0, k = 0; i < x.size() && k < y.size();) {
+      if (PairSeries::dateBefore(x[i], y[k])) {
+        ++i;
+      } else if (PairSeries::dateBefore(y[k], x[i])) {
+        ++k;
+      } else {
+        m_commonOfFirst[i] = m_commonOfSecond[k] = m_first.size();
+        m_first.push_back(x[i++].value);
+        m_second.push_back(y[k++].value);
+      }
+    }
+    return m_first.size();
+  }
+
+  // Rho over the dates of the last pair(a, b); nothing when either does not vary there.
+  std::optional<double> rho(const PairSeries& a, const PairSeries& b) {
+    return pearson(ranks(m_first, a.valueOrder(), m_commonOfFirst),
+                   ranks(m_second, b.valueOrder(), m_commonOfSecond));
+  }
+
+private:
+  static constexpr std::size_t kNotCommon = std::numeric_limits<std::size_t>::max();
+
+  std::vector<double> ranks(const std::vector<double>& values,
+                            const std::vector<std::size_t>& valueOrder,
+                            const std::vector<std::size_t>& commonOf) {
+    m_order.clear();
+    for (const std::size_t position : valueOrder) {
+      if (commonOf[position] != kNotCommon) m_order.push_back(commonOf[position]);
+    }
+    return averageRanksInOrder(values, m_order);
+  }
+
+  std::vector<double> m_first;
+  std::vector<double> m_second;
+  std::vector<std::size_t> m_commonOfFirst;
+  std::vector<std::size_t> m_commonOfSecond;
+  std::vector<std::size_t> m_order;
 };
 
 // An association before its p-value is adjusted.
@@ -375,9 +355,9 @@ SourceComputation computeSource(const std::string& sourceID, const SourceSeries&
 
   // Each pass writes every value into its group's bin (unlabelled days into a bin
   // of their own), so the bins hold the values in observation order.
-  std::array<std::vector<double>, kGroupCount + 1> bins;
-  std::array<std::size_t, kGroupCount + 1> filled{};
-  std::vector<GroupCode> codes;
+  std::array<std::vector<double>, kEvidenceGroupCount + 1> bins;
+  std::array<std::size_t, kEvidenceGroupCount + 1> filled{};
+  std::vector<EvidenceGroupCode> codes;
 
   for (const SignalSeries* series : signals) {
     const std::size_t n = series->values.size();
@@ -393,15 +373,15 @@ SourceComputation computeSource(const std::string& sourceID, const SourceSeries&
       for (std::size_t k = 0; k < series->textDates.size(); ++k) {
         codes[series->textPositions[k]] = textPairing.targets(series->textDates[k])[lag];
       }
-      std::array<double*, kGroupCount + 1> out;
+      std::array<double*, kEvidenceGroupCount + 1> out;
       for (std::size_t bin = 0; bin < bins.size(); ++bin) out[bin] = bins[bin].data();
       const double* values = series->values.data();
       for (std::size_t i = 0; i < n; ++i) *out[codes[i]]++ = values[i];
       for (std::size_t bin = 0; bin < bins.size(); ++bin) {
         filled[bin] = static_cast<std::size_t>(out[bin] - bins[bin].data());
       }
-      const std::span<const double> reference(bins[slot(Group::reference)].data(),
-                                              filled[slot(Group::reference)]);
+      const std::span<const double> reference(bins[slot(EvidenceGroup::reference)].data(),
+                                              filled[slot(EvidenceGroup::reference)]);
 
       for (const auto& [comparison, group] : kComparisons) {
         const std::span<const double> compared(bins[slot(group)].data(), filled[slot(group)]);
@@ -425,7 +405,7 @@ SourceComputation computeSource(const std::string& sourceID, const SourceSeries&
         const int comparisonDays = static_cast<int>(compared.size());
         const int pairedDays = referenceDays + comparisonDays;
         const int labelledDayCount =
-            labels.daysPerGroup[slot(Group::reference)] + labels.daysPerGroup[slot(group)];
+            labels.daysPerGroup[slot(EvidenceGroup::reference)] + labels.daysPerGroup[slot(group)];
         const double coverage =
             labelledDayCount < 1
                 ? 0.0
@@ -583,40 +563,33 @@ std::vector<SignalEvidenceResult> evaluate(std::span<const std::string> sourceID
 
 std::vector<SignalPairAssociation> pairwiseAssociations(
     std::span<const SignalEvidenceObservation> observations, int minimumPairedDays) {
-  // Keys ascending by source, then signal; each signal's values ascending by day.
-  using SignalKey = std::pair<std::string_view, std::string_view>;
-  std::map<SignalKey, std::map<std::string_view, double>> series;
+  std::vector<PairSeries> series;
+  std::map<std::pair<std::string_view, std::string_view>, std::size_t> seriesOf;
+  // Observations of one key usually come together, so the previous key is tried first.
+  std::size_t previous = 0;
   for (const SignalEvidenceObservation& observation : observations) {
     if (!std::isfinite(observation.value)) continue;
-    series[{observation.sourceID, observation.signalID}].insert_or_assign(observation.date,
-                                                                          observation.value);
+    if (previous >= series.size() || series[previous].signalID != observation.signalID ||
+        series[previous].sourceID != observation.sourceID) {
+      const auto [found, added] =
+          seriesOf.try_emplace({observation.sourceID, observation.signalID}, series.size());
+      if (added) series.emplace_back(observation.sourceID, observation.signalID);
+      previous = found->second;
+    }
+    series[previous].add(observation);
   }
+  for (PairSeries& each : series) each.finish();
 
   std::vector<SignalPairAssociation> result;
-  std::vector<double> first;
-  std::vector<double> second;
-  for (auto i = series.begin(); i != series.end(); ++i) {
-    for (auto j = std::next(i); j != series.end(); ++j) {
-      first.clear();
-      second.clear();
-      // Both series are sorted by day, so one merge finds the common days in order.
-      auto a = i->second.begin();
-      auto b = j->second.begin();
-      while (a != i->second.end() && b != j->second.end()) {
-        if (a->first < b->first) {
-          ++a;
-        } else if (b->first < a->first) {
-          ++b;
-        } else {
-          first.push_back(a->second);
-          second.push_back(b->second);
-          ++a;
-          ++b;
-        }
-      }
-      const auto common = static_cast<long long>(first.size());
+  RankCorrelation correlation;
+  // The map holds the keys ascending by source, then signal.
+  for (auto i = seriesOf.begin(); i != seriesOf.end(); ++i) {
+    for (auto j = std::next(i); j != seriesOf.end(); ++j) {
+      const PairSeries& first = series[i->second];
+      const PairSeries& second = series[j->second];
+      const auto common = static_cast<long long>(correlation.pair(first, second));
       if (common < minimumPairedDays || common < 2) continue;
-      const auto rho = pearson(averageRanks(first), averageRanks(second));
+      const auto rho = correlation.rho(first, second);
       if (!rho) continue;
       result.push_back({std::string(i->first.first), std::string(i->first.second),
                         std::string(j->first.first), std::string(j->first.second),

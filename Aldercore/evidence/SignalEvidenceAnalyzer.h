@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Aldercore/evidence/EvidenceStatistics.h"
 #include "Aldercore/evidence/SignalEvidenceLabel.h"
 #include "Aldercore/evidence/SignalEvidenceObservation.h"
 #include "Aldercore/evidence/SignalEvidenceResult.h"

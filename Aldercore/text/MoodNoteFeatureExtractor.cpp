@@ -1,12 +1,14 @@
 #include "Aldercore/text/MoodNoteFeatureExtractor.h"
 
-#include <unicode/locid.h>
-#include <unicode/regex.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <memory>
+#include <cstdint>
 
 namespace aldercore::MoodNoteFeatureExtractor {
 namespace {
@@ -18,40 +20,146 @@ constexpr std::size_t kNegationWindow = 3;
 // Keeps the normalised score away from 1 for small sums: sum / sqrt(sum^2 + 15).
 constexpr double kNormalisation = 15.0;
 
-// Compiled once and shared: a RegexPattern is safe to use from several threads,
-// each call makes its own matcher. Null only if ICU cannot compile the pattern.
-const icu::RegexPattern* compile(const char16_t* source) {
-  UParseError parseError;
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RegexPattern* pattern =
-      icu::RegexPattern::compile(icu::UnicodeString(source), 0, parseError, status);
-  if (U_FAILURE(status)) {
-    delete pattern;
-    return nullptr;
+// The white space that ends a link among the ASCII characters; the others are
+// looked up as Unicode's White_Space property, which is what "\S" excludes.
+constexpr bool isASCIISpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Stands for every character that is not ASCII after lower-casing and not white
+// space: it ends a token and a mention but continues a link.
+constexpr char kOtherCharacter = '\x80';
+
+// Appends a run of bytes outside ASCII as the token rules read it: lower-cased
+// with ICU's full mapping (so the Kelvin sign gives "k" and a capital I with dot
+// gives "i" and a combining dot), each ASCII result as itself, each white space
+// character as ' ' and anything else, ill-formed bytes included, as kOtherCharacter.
+void appendLowerCasedRun(std::string_view run, std::string& out) {
+  // UTF-16 never takes more units than UTF-8 takes bytes; lower-casing rarely
+  // lengthens a text, and never threefold.
+  constexpr std::size_t kInline = 64;
+  char16_t inlineUnits[kInline];
+  char16_t inlineLowered[3 * kInline];
+  std::u16string longUnits;
+  std::u16string longLowered;
+  char16_t* units = inlineUnits;
+  char16_t* lowered = inlineLowered;
+  if (run.size() > kInline) {
+    longUnits.resize(run.size());
+    longLowered.resize(3 * run.size());
+    units = longUnits.data();
+    lowered = longLowered.data();
   }
-  return pattern;
-}
-
-const icu::RegexPattern* linkPattern() {
-  static const std::unique_ptr<const icu::RegexPattern> pattern(compile(u"https?://\\S+"));
-  return pattern.get();
-}
-
-const icu::RegexPattern* mentionPattern() {
-  static const std::unique_ptr<const icu::RegexPattern> pattern(compile(u"@[a-z0-9_.-]+"));
-  return pattern.get();
-}
-
-void replaceWithSpace(const icu::RegexPattern* pattern, icu::UnicodeString& text) {
-  if (pattern == nullptr) return;
+  const auto capacity = static_cast<int32_t>(std::max(run.size(), kInline));
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-  if (U_FAILURE(status)) return;
-  icu::UnicodeString replaced = matcher->replaceAll(icu::UnicodeString(u" "), status);
-  if (U_SUCCESS(status)) text = std::move(replaced);
+  int32_t unitCount = 0;
+  u_strFromUTF8WithSub(units, capacity, &unitCount, run.data(), static_cast<int32_t>(run.size()),
+                       0xFFFD, nullptr, &status);
+  int32_t loweredCount = u_strToLower(lowered, 3 * capacity, units, unitCount, "", &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    longLowered.resize(static_cast<std::size_t>(loweredCount));
+    lowered = longLowered.data();
+    status = U_ZERO_ERROR;
+    loweredCount = u_strToLower(lowered, loweredCount, units, unitCount, "", &status);
+  }
+  if (U_FAILURE(status)) {
+    // ICU fails here only on arguments it rejects; the run then reads as characters
+    // that are neither ASCII nor white space.
+    out.append(run.size(), kOtherCharacter);
+    return;
+  }
+  for (int32_t i = 0; i < loweredCount;) {
+    UChar32 c;
+    U16_NEXT(lowered, i, loweredCount, c);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(u_isUWhiteSpace(c) ? ' ' : kOtherCharacter);
+    }
+  }
 }
 
-bool isTokenCharacter(char16_t unit) { return (unit >= u'a' && unit <= u'z') || unit == u'\''; }
+// The text lower-cased, with every character that is outside ASCII after
+// lower-casing written as one byte (see appendLowerCasedRun), so that the link,
+// mention and token rules below look only at ASCII. Text made of ASCII alone never
+// reaches ICU.
+std::string lowerCasedForTokens(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.append(text.data() + i, end - i);
+      for (std::size_t k = at; k < out.size(); ++k) {
+        const char c = out[k];
+        if (c >= 'A' && c <= 'Z') out[k] = static_cast<char>(c + ('a' - 'A'));
+      }
+      i = end;
+    }
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+    if (end > i) {
+      appendLowerCasedRun(text.substr(i, end - i), out);
+      i = end;
+    }
+  }
+  return out;
+}
+
+constexpr bool isMentionCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+}
+
+// Replaces, left to right, each "https?://" followed by characters other than white
+// space, as far as they go, with spaces; then each "@" followed by one or more of
+// a to z, 0 to 9, "_", "." and "-". Blanking in place instead of putting one space
+// for each match changes no token.
+void blankLinksAndMentions(std::string& text) {
+  const std::size_t size = text.size();
+  for (std::size_t at = text.find("http"); at != std::string::npos; at = text.find("http", at)) {
+    std::size_t scheme = at + 4;
+    if (scheme < size && text[scheme] == 's') ++scheme;
+    const std::size_t rest = scheme + 3;
+    if (text.compare(scheme, 3, "://") != 0 || rest >= size || isASCIISpace(text[rest])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = rest;
+    while (end < size && !isASCIISpace(text[end])) ++end;
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
+              text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+    at = end;
+  }
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    std::size_t end = at + 1;
+    while (end < size && isMentionCharacter(text[end])) ++end;
+    if (end > at + 1) {
+      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
+                text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+    }
+    at = end;
+  }
+}
+
+constexpr bool isTokenCharacter(char c) { return (c >= 'a' && c <= 'z') || c == '\''; }
+
+// Calls `visit` with every token of `text` in order, as views into a buffer that
+// lives for the call.
+template <class Visit>
+void forEachToken(std::string_view text, Visit&& visit) {
+  std::string normalised = lowerCasedForTokens(text);
+  if (normalised.find_first_of("h@") != std::string::npos) blankLinksAndMentions(normalised);
+  const char* const end = normalised.data() + normalised.size();
+  for (const char* at = normalised.data(); at != end;) {
+    if (!isTokenCharacter(*at)) {
+      ++at;
+      continue;
+    }
+    const char* const start = at;
+    while (at != end && isTokenCharacter(*at)) ++at;
+    visit(std::string_view(start, static_cast<std::size_t>(at - start)));
+  }
+}
 
 }  // namespace
 
@@ -342,50 +450,106 @@ const WordSet& absolutistWords() {
   return words;
 }
 
-std::vector<std::string> tokens(std::string_view text) {
-  icu::UnicodeString normalised = icu::UnicodeString::fromUTF8(text);
-  normalised.toLower(icu::Locale::getRoot());
-  // Neither pattern can match without its leading characters; skipping the matcher
-  // then is only a shortcut.
-  if (normalised.indexOf(u"http", 4, 0) >= 0) replaceWithSpace(linkPattern(), normalised);
-  if (normalised.indexOf(u'@') >= 0) replaceWithSpace(mentionPattern(), normalised);
+namespace {
 
-  std::vector<std::string> result;
-  std::string current;
-  const int32_t length = normalised.length();
-  for (int32_t i = 0; i < length; ++i) {
-    const char16_t unit = normalised.charAt(i);
-    if (isTokenCharacter(unit)) {
-      current.push_back(static_cast<char>(unit));
-    } else if (!current.empty()) {
-      result.push_back(std::move(current));
-      current.clear();
+// What the three tables say of a word.
+struct WordFacts {
+  double score = 0.0;
+  bool negation = false;
+  bool absolutist = false;
+};
+
+// The three tables merged into one open-addressing table, so that each token
+// costs one lookup with a short hash; built from the tables once, on first use.
+class WordIndex {
+public:
+  WordIndex() {
+    for (const auto& [word, score] : sentimentLexicon()) slotFor(word).facts.score = score;
+    for (const std::string& word : negationWords()) slotFor(word).facts.negation = true;
+    for (const std::string& word : absolutistWords()) slotFor(word).facts.absolutist = true;
+  }
+
+  // Nothing for a word that none of the tables holds.
+  const WordFacts* find(std::string_view word) const {
+    for (std::size_t at = hash(word) & kMask;; at = (at + 1) & kMask) {
+      const Slot& slot = m_slots[at];
+      if (!slot.used) return nullptr;
+      if (slot.word == word) return &slot.facts;
     }
   }
-  if (!current.empty()) result.push_back(std::move(current));
+
+private:
+  // A power of two, more than three times the 290 words, so probes stay short.
+  static constexpr std::size_t kSize = 1024;
+  static constexpr std::size_t kMask = kSize - 1;
+
+  struct Slot {
+    bool used = false;
+    std::string word;
+    WordFacts facts;
+  };
+
+  // FNV-1a: tokens are a few letters long, where it beats a general string hash.
+  static std::size_t hash(std::string_view word) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : word) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+
+  Slot& slotFor(std::string_view word) {
+    for (std::size_t at = hash(word) & kMask;; at = (at + 1) & kMask) {
+      Slot& slot = m_slots[at];
+      if (!slot.used) {
+        slot.used = true;
+        slot.word = word;
+        return slot;
+      }
+      if (slot.word == word) return slot;
+    }
+  }
+
+  std::array<Slot, kSize> m_slots;
+};
+
+const WordIndex& wordIndex() {
+  static const WordIndex index;
+  return index;
+}
+
+}  // namespace
+
+std::vector<std::string> tokens(std::string_view text) {
+  std::vector<std::string> result;
+  forEachToken(text, [&](std::string_view token) { result.emplace_back(token); });
   return result;
 }
 
 double sentiment(std::string_view text) {
-  const std::vector<std::string> words = tokens(text);
-  if (words.empty()) return 0.0;
-  const WordScores& lexicon = sentimentLexicon();
-  const WordSet& negations = negationWords();
-
+  const WordIndex& index = wordIndex();
+  // Whether each of the last kNegationWindow tokens is a negation, the latest at
+  // (seen - 1) % kNegationWindow.
+  std::array<bool, kNegationWindow> recentNegation{};
+  std::size_t seen = 0;
   double sum = 0.0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const auto found = lexicon.find(words[i]);
-    if (found == lexicon.end() || found->second == 0.0) continue;
-    double score = found->second;
-    const std::size_t windowStart = i > kNegationWindow ? i - kNegationWindow : 0;
-    for (std::size_t j = windowStart; j < i; ++j) {
-      if (negations.contains(words[j])) {
-        score *= kNegationFactor;
-        break;
+  forEachToken(text, [&](std::string_view word) {
+    const WordFacts* facts = index.find(word);
+    if (facts != nullptr && facts->score != 0.0) {
+      double score = facts->score;
+      const std::size_t window = std::min(seen, kNegationWindow);
+      for (std::size_t back = window; back > 0; --back) {
+        if (recentNegation[(seen - back) % kNegationWindow]) {
+          score *= kNegationFactor;
+          break;
+        }
       }
+      sum += score;
     }
-    sum += score;
-  }
+    recentNegation[seen % kNegationWindow] = facts != nullptr && facts->negation;
+    ++seen;
+  });
   if (sum == 0.0) return 0.0;
 
   const double x = sum / std::sqrt(sum * sum + kNormalisation);
@@ -394,14 +558,16 @@ double sentiment(std::string_view text) {
 }
 
 double absolutistRatio(std::string_view text) {
-  const std::vector<std::string> words = tokens(text);
-  if (words.empty()) return 0.0;
-  const WordSet& absolutist = absolutistWords();
-  const auto count = std::count_if(words.begin(), words.end(), [&](const std::string& word) {
-    return absolutist.contains(word);
+  const WordIndex& index = wordIndex();
+  std::size_t count = 0;
+  std::size_t total = 0;
+  forEachToken(text, [&](std::string_view word) {
+    ++total;
+    const WordFacts* facts = index.find(word);
+    if (facts != nullptr && facts->absolutist) ++count;
   });
-  return std::floor(static_cast<double>(count) / static_cast<double>(words.size()) * 10000.0 +
-                    0.5) /
+  if (total == 0) return 0.0;
+  return std::floor(static_cast<double>(count) / static_cast<double>(total) * 10000.0 + 0.5) /
          10000.0;
 }
 

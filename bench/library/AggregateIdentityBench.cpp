@@ -2,14 +2,18 @@
 // records) per iteration, with sample counts and qualities on some of them. The
 // same inputs and key texts as aggregate_identity_hashlib.py, which measures
 // Python's hashlib.sha256 on them; both print the SHA-256 of all the ids, one per
-// line, so a run shows they computed the same ids.
+// line, so a run shows they computed the same ids. BM_KeyDigest is the floor an id
+// is measured against: the bare SHA-256 of the same key texts, written beforehand,
+// through OpenSSL's EVP interface with the algorithm fetched and a context made once.
 
+#include "Aldercore/contracts/AggregateIdentity.h"
 #include "Aldercore/contracts/AggregateRecordV2.h"
 #include "Aldercore/contracts/SHA256.h"
 #include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/DateKey.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +70,35 @@ void BM_DailyIdentity(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(contents.size()));
 }
 BENCHMARK(BM_DailyIdentity)->Unit(benchmark::kMillisecond);
+
+void BM_KeyDigest(benchmark::State& state) {
+  std::vector<std::string> keys;
+  for (const Content& content : yearOfAggregates()) {
+    keys.push_back(AggregateIdentity::dailyValueKey(
+        content.date, rawValue(content.dataType), content.value, content.unit, content.sampleCount,
+        content.quality, std::nullopt));
+  }
+  EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  if (sha256 == nullptr || context == nullptr) {
+    state.SkipWithError("OpenSSL has no SHA-256");
+  } else {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    for (auto _ : state) {
+      for (const std::string& key : keys) {
+        EVP_DigestInit_ex2(context, sha256, nullptr);
+        EVP_DigestUpdate(context, key.data(), key.size());
+        EVP_DigestFinal_ex(context, digest, &length);
+        benchmark::DoNotOptimize(digest);
+      }
+    }
+  }
+  EVP_MD_CTX_free(context);
+  EVP_MD_free(sha256);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+}
+BENCHMARK(BM_KeyDigest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // Sentiment over a corpus of mood notes of mixed length, with emoji, links and
-// mentions, at two corpus sizes: the time per note should stay flat.
+// mentions, at two corpus sizes: the time per note should stay flat. Before
+// measuring, the program prints a digest of the tokens, sentiment, absolutist ratio
+// and length of every note of the larger corpus, so a change of output shows.
 
 #include "Aldercore/text/MoodNoteFeatureExtractor.h"
 
@@ -7,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -67,6 +70,47 @@ BENCHMARK(BM_SentimentOverCorpus)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// 64-bit FNV-1a over the text of every output, doubles written with all 17
+// significant digits: it only has to show that two runs differ.
+class OutputDigest {
+public:
+  void add(std::string_view text) {
+    for (const char c : text) {
+      m_hash ^= static_cast<unsigned char>(c);
+      m_hash *= 0x100000001b3u;
+    }
+    m_hash ^= 0xffu;  // a separator no text contains, so outputs cannot run together
+    m_hash *= 0x100000001b3u;
+  }
+  void add(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    add(std::string_view(buffer));
+  }
+  std::uint64_t value() const { return m_hash; }
+
+private:
+  std::uint64_t m_hash = 0xcbf29ce484222325u;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  namespace MNFE = aldercore::MoodNoteFeatureExtractor;
+  OutputDigest digest;
+  for (const std::string& note : makeCorpus(20'000)) {
+    const std::vector<std::string> tokens = MNFE::tokens(note);
+    digest.add(static_cast<double>(tokens.size()));
+    for (const std::string& token : tokens) digest.add(token);
+    const aldercore::MoodNoteFeatures features = MNFE::features(note);
+    digest.add(features.sentiment);
+    digest.add(features.absolutistRatio);
+    digest.add(features.length);
+  }
+  std::printf("notes digest: %016llx\n", static_cast<unsigned long long>(digest.value()));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

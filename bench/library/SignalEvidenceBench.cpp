@@ -1,8 +1,8 @@
 // The evidence analysis over 5 sources × 20 signals of daily values, at three
 // history lengths with labels on 55 % of the days (730 days with 400 labels is
-// the reference size): the time per observation should stay flat. Each run is
-// labelled with a digest of the whole result, so a change of output shows next
-// to the time.
+// the reference size): the time per observation should stay flat. The rank
+// correlations between signals over 730 days × 12 signals. Each run is labelled
+// with a digest of the whole result, so a change of output shows next to the time.
 
 #include "Aldercore/evidence/SignalEvidenceAnalyzer.h"
 #include "Aldercore/foundations/Calendar.h"
@@ -73,6 +73,39 @@ Input makeInput(int days, int labelledDays) {
   return input;
 }
 
+// Two years of 2 sources × 6 signals. Each signal misses about one day in ten, so
+// the pairs share different days; values take 60 levels, so ranks tie; about one
+// day in twenty gets a second value later in the input, which replaces the first.
+std::vector<SignalEvidenceObservation> makePairwiseInput(int days) {
+  constexpr int kSources = 2;
+  constexpr int kSignals = 6;
+  const Calendar utc = Calendar::utc();
+  const Instant first = DateKey::parseUTC("2022-01-01").value();
+  std::vector<std::string> keys;
+  for (int day = 0; day < days; ++day) {
+    keys.push_back(DateKey::format(utc.addingDays(day, first).value(), utc));
+  }
+  std::mt19937 random(1212u);
+  std::vector<SignalEvidenceObservation> observations;
+  std::vector<SignalEvidenceObservation> corrections;
+  for (int source = 0; source < kSources; ++source) {
+    const std::string sourceID = "source-" + std::to_string(source);
+    for (int signal = 0; signal < kSignals; ++signal) {
+      const std::string signalID = "signal-" + std::to_string(signal);
+      for (int day = 0; day < days; ++day) {
+        if (random() % 10 == 0) continue;
+        const double value = static_cast<double>(random() % 60) / 4.0;
+        observations.push_back({keys[day], sourceID, signalID, value});
+        if (random() % 20 == 0) {
+          corrections.push_back({keys[day], sourceID, signalID, value + 1.0});
+        }
+      }
+    }
+  }
+  observations.insert(observations.end(), corrections.begin(), corrections.end());
+  return observations;
+}
+
 // 64-bit FNV-1a over a text form of every field of every result, doubles written
 // with all 17 significant digits: it only has to show that two runs differ.
 class ResultDigest {
@@ -136,6 +169,15 @@ public:
     }
   }
 
+  void add(const SignalPairAssociation& pair) {
+    add(pair.firstSourceID);
+    add(pair.firstSignalID);
+    add(pair.secondSourceID);
+    add(pair.secondSignalID);
+    add(pair.pairedDays);
+    add(pair.spearmanRho);
+  }
+
   std::string hex() const {
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(m_hash));
@@ -171,6 +213,20 @@ BENCHMARK(BM_EvaluateSources)
     ->Args({1460, 800})
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+void BM_PairwiseAssociations(benchmark::State& state) {
+  const auto observations = makePairwiseInput(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto pairs = SignalEvidenceAnalyzer::pairwiseAssociations(observations, 30);
+    benchmark::DoNotOptimize(pairs);
+  }
+  ResultDigest digest;
+  const auto pairs = SignalEvidenceAnalyzer::pairwiseAssociations(observations, 30);
+  for (const SignalPairAssociation& pair : pairs) digest.add(pair);
+  state.SetLabel(std::to_string(pairs.size()) + " pairs, digest " + digest.hex());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(observations.size()));
+}
+BENCHMARK(BM_PairwiseAssociations)->Arg(730)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

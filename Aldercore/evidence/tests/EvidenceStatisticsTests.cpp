@@ -10,7 +10,6 @@
 namespace aldercore {
 namespace {
 
-namespace SEA = SignalEvidenceAnalyzer;
 using Values = std::vector<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -30,7 +29,7 @@ TEST(EvidenceStatisticsRound4, RoundsToFourDecimalsWithHalvesAwayFromZero) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(SEA::round4(row.input), row.expected);
+    EXPECT_EQ(EvidenceStatistics::round4(row.input), row.expected);
   }
 }
 
@@ -48,17 +47,17 @@ TEST(EvidenceStatisticsSampleVariance, DividesBySampleSizeLessOne) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_DOUBLE_EQ(SEA::sampleVariance(row.values), row.expected);
+    EXPECT_DOUBLE_EQ(EvidenceStatistics::sampleVariance(row.values), row.expected);
   }
 }
 
 TEST(EvidenceStatisticsNormalCDF, FollowsTheErrorFunctionApproximation) {
   // The approximation misses 0.5 at the centre by 5e-10.
-  EXPECT_NEAR(SEA::normalCDF(0.0), 0.5000000005, 1e-15);
-  EXPECT_NEAR(SEA::normalCDF(1.96), 0.9750021, 2e-7);
-  EXPECT_NEAR(SEA::normalCDF(-1.96), 0.0249979, 2e-7);
-  EXPECT_NEAR(SEA::normalCDF(8.0), 1.0, 1e-12);
-  EXPECT_NEAR(SEA::normalCDF(-8.0), 0.0, 1e-12);
+  EXPECT_NEAR(EvidenceStatistics::normalCDF(0.0), 0.5000000005, 1e-15);
+  EXPECT_NEAR(EvidenceStatistics::normalCDF(1.96), 0.9750021, 2e-7);
+  EXPECT_NEAR(EvidenceStatistics::normalCDF(-1.96), 0.0249979, 2e-7);
+  EXPECT_NEAR(EvidenceStatistics::normalCDF(8.0), 1.0, 1e-12);
+  EXPECT_NEAR(EvidenceStatistics::normalCDF(-8.0), 0.0, 1e-12);
 }
 
 TEST(EvidenceStatisticsCompareGroups, GivesDifferenceIntervalAndPValue) {
@@ -90,7 +89,7 @@ TEST(EvidenceStatisticsCompareGroups, GivesDifferenceIntervalAndPValue) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(SEA::compareGroups(row.reference, row.comparison), row.expected);
+    EXPECT_EQ(EvidenceStatistics::compareGroups(row.reference, row.comparison), row.expected);
   }
 }
 
@@ -111,7 +110,7 @@ TEST(EvidenceStatisticsAdjustedPValues, StepsUpFromTheLargestPValue) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(SEA::adjustedPValues(row.pValues), row.expected);
+    EXPECT_EQ(EvidenceStatistics::adjustedPValues(row.pValues), row.expected);
   }
 }
 
@@ -130,8 +129,16 @@ TEST(EvidenceStatisticsAverageRanks, SharesTheMeanRankAmongTies) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(SEA::averageRanks(row.values), row.expected);
+    EXPECT_EQ(EvidenceStatistics::averageRanks(row.values), row.expected);
   }
+}
+
+TEST(EvidenceStatisticsAverageRanks, TakesTheSortedOrderWhenGivenIt) {
+  // 10, 20, 20, 5 sorted: position 3 (5), 0 (10), then the tie 1 and 2.
+  const std::vector<std::size_t> order = {3, 0, 1, 2};
+  EXPECT_EQ(EvidenceStatistics::averageRanksInOrder(Values{10, 20, 20, 5}, order),
+            (Values{2, 3.5, 3.5, 1}));
+  EXPECT_EQ(EvidenceStatistics::averageRanksInOrder(Values{}, {}), Values{});
 }
 
 TEST(EvidenceStatisticsPearson, CorrelatesOrAnswersNothingWithoutVariation) {
@@ -151,7 +158,7 @@ TEST(EvidenceStatisticsPearson, CorrelatesOrAnswersNothingWithoutVariation) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const auto rho = SEA::pearson(row.x, row.y);
+    const auto rho = EvidenceStatistics::pearson(row.x, row.y);
     ASSERT_EQ(rho.has_value(), row.expected.has_value());
     if (rho) {
       EXPECT_NEAR(*rho, *row.expected, 1e-12);

@@ -543,5 +543,27 @@ TEST(SignalEvidenceAnalyzerPairwise, NeedsTheMinimumOfCommonDaysAndAtLeastTwo) {
   }
 }
 
+TEST(SignalEvidenceAnalyzerPairwise, PairsDatesWithoutADayNumberByTheirText) {
+  std::vector<SignalEvidenceObservation> observations;
+  // Canonical keys, one before the years of day numbers, one not canonical, one no
+  // date at all: each pairs only with the identical text.
+  const std::vector<std::string> dates = {"2024-01-01", "2024-1-2", "1582-12-31", "2024-01-04",
+                                          "early"};
+  const std::vector<double> a = {1, 2, 3, 4, 5};
+  const std::vector<double> b = {10, 30, 20, 40, 50};
+  observations.push_back({"early", "s", "a", 99.0});  // replaced by the later value below
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    observations.push_back({dates[i], "s", "a", a[i]});
+    observations.push_back({dates[i], "s", "b", b[i]});
+  }
+  // The canonical form of a text that signal a has only in another form.
+  observations.push_back({"2024-01-02", "s", "b", 100.0});
+  observations.push_back({"1582-12-31", "s", "b", 20.0});
+
+  // Ranks 1, 2, 3, 4, 5 against 1, 3, 2, 4, 5: rho = 1 - 6 * 2 / (5 * 24) = 0.9.
+  const std::vector<SignalPairAssociation> expected = {{"s", "a", "s", "b", 5, 0.9}};
+  EXPECT_EQ(SEA::pairwiseAssociations(observations, 5), expected);
+}
+
 }  // namespace
 }  // namespace aldercore

@@ -2,9 +2,14 @@
 #include "Aldercore/text/MoodNoteFeatureExtractor.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +56,112 @@ TEST(MoodNoteFeatureExtractorTokens, LowerCasesRemovesLinksAndMentionsAndSplitsA
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(MNFE::tokens(row.text), row.expected);
+  }
+}
+
+// The token rules as written, on ICU throughout: the whole text lower-cased, the two
+// regular expressions replaced by a space, then split at every other character.
+std::vector<std::string> tokensThroughICU(const std::string& text) {
+  icu::UnicodeString normalised = icu::UnicodeString::fromUTF8(text);
+  normalised.toLower(icu::Locale::getRoot());
+  for (const char16_t* source : {u"https?://\\S+", u"@[a-z0-9_.-]+"}) {
+    UParseError parseError;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString(source), 0, parseError, status));
+    const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(normalised, status));
+    normalised = matcher->replaceAll(icu::UnicodeString(u" "), status);
+    EXPECT_TRUE(U_SUCCESS(status));
+  }
+  std::vector<std::string> result;
+  std::string current;
+  for (int32_t i = 0; i < normalised.length(); ++i) {
+    const char16_t unit = normalised.charAt(i);
+    if ((unit >= u'a' && unit <= u'z') || unit == u'\'') {
+      current.push_back(static_cast<char>(unit));
+    } else if (!current.empty()) {
+      result.push_back(std::move(current));
+      current.clear();
+    }
+  }
+  if (!current.empty()) result.push_back(std::move(current));
+  return result;
+}
+
+// Text without characters outside ASCII is tokenised without ICU, and text with them
+// through ICU one run at a time: both must agree with the rules applied by ICU to the
+// whole text, on notes pieced together from the cases where they could part.
+TEST(MoodNoteFeatureExtractorTokens, AgreeWithTheRulesAppliedByICUToTheWholeText) {
+  const std::vector<std::string> pieces = {"I",
+                                           "AM",
+                                           "happy",
+                                           "Don't",
+                                           "don\u2019t",
+                                           "caf\u00E9",
+                                           "\u212AIND",
+                                           "\u0130stanbul",
+                                           "\u03A3\u039F\u03A3",
+                                           "\u1E9E",
+                                           "\u01C5",
+                                           "\uFB03",
+                                           "\uFF21\uFF22",
+                                           "\u0307",
+                                           "https://a.test/\u00E9x",
+                                           "HTTP://B.TEST/Good",
+                                           "http://",
+                                           "https:/x",
+                                           "hhttp://z",
+                                           "httpS://c",
+                                           "http",
+                                           "s://d",
+                                           "@Close_Friend.01",
+                                           "@",
+                                           "@\u212Aay",
+                                           "@@x",
+                                           "x@y",
+                                           "@-.",
+                                           "\U0001F600",
+                                           "\u2026",
+                                           "!!!",
+                                           "3pm",
+                                           "'",
+                                           "''",
+                                           "\u00A0",
+                                           "\u3000",
+                                           "\u2028",
+                                           "\u0085",
+                                           "\u200B",
+                                           "\v",
+                                           "\t",
+                                           "\x1C",
+                                           "\xC3",
+                                           "\xE2\x80",
+                                           "\xED\xA0\x80",
+                                           "\xFF",
+                                           "\xC3"
+                                           "A",
+                                           std::string(80, 'x'),
+                                           [] {
+                                             std::string run;
+                                             for (int i = 0; i < 40; ++i) run += "\u00C9";
+                                             return run;
+                                           }(),
+                                           [] {
+                                             std::string run;
+                                             for (int i = 0; i < 70; ++i) run += "\u0130";
+                                             return run;
+                                           }()};
+  const std::vector<std::string> separators = {"", " ", ",", "\u00A0", "\n", "\u2029"};
+  std::mt19937 random(5150u);
+  for (int note = 0; note < 3000; ++note) {
+    std::string text;
+    const std::uint32_t count = 1 + random() % 25;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      text += separators[random() % separators.size()];
+      text += pieces[random() % pieces.size()];
+    }
+    SCOPED_TRACE(text);
+    ASSERT_EQ(MNFE::tokens(text), tokensThroughICU(text));
   }
 }
 
