@@ -1,5 +1,8 @@
 #include "WrenlowMac/core/MessagesScanSummary.h"
 
+#include "Aldercore/foundations/ISO8601.h"
+#include "Aldercore/foundations/JSONCoding.h"
+
 #include <gtest/gtest.h>
 
 namespace wrenlow {
@@ -26,6 +29,29 @@ TEST(MessagesScanSummary, TotalsCoverEveryDayOfTheSummary) {
                                                   .sentCount = 12066,
                                                   .receivedCount = 168,
                                                   .lateNightCount = 4}));
+}
+
+TEST(MessagesScanSummary, TravelsAsJSONAndBack) {
+  const MessagesScanSummary summary{
+      .requestedDays = 30,
+      .scannedAt = aldercore::ISO8601::parseInstant("2025-03-31T10:00:00Z").value(),
+      .daily = {{"2025-03-29", 3, 10, 2, 1, 3.5}, {"2025-03-30", 1, 0, 1, 0, std::nullopt}}};
+  const std::string text =
+      aldercore::JSONEncoder(aldercore::DateCodingStrategy::iso8601).encode(summary);
+  EXPECT_EQ(text,
+            "{\"requestedDays\":30,\"scannedAt\":\"2025-03-31T10:00:00Z\",\"daily\":["
+            "{\"date\":\"2025-03-29\",\"sentCount\":3,\"receivedCount\":10,"
+            "\"activeConversationCount\":2,\"lateNightCount\":1,\"averageMessageLength\":3.5},"
+            "{\"date\":\"2025-03-30\",\"sentCount\":1,\"receivedCount\":0,"
+            "\"activeConversationCount\":1,\"lateNightCount\":0}]}");
+  EXPECT_EQ(aldercore::JSONDecoder(aldercore::DateCodingStrategy::iso8601)
+                .decode<MessagesScanSummary>(text),
+            summary);
+  EXPECT_THROW(aldercore::JSONDecoder(aldercore::DateCodingStrategy::iso8601)
+                   .decode<MessagesScanSummary>(
+                       "{\"requestedDays\":30,\"scannedAt\":\"2025-03-31T10:00:00Z\",\"daily\":"
+                       "[{\"date\":\"2025-03-29\",\"sentCount\":\"3\"}]}"),
+               aldercore::DecodingError);
 }
 
 }  // namespace
