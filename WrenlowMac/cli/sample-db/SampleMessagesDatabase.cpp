@@ -1,7 +1,7 @@
 #include "WrenlowMac/cli/sample-db/SampleMessagesDatabase.h"
 
 #include "Aldercore/foundations/UUID.h"
-#include "WrenlowMac/cli/sample-db/MessagesSchema.h"
+#include "WrenlowMac/core/MessagesSchema.h"
 #include "WrenlowMac/cli/sample-db/SampleRandom.h"
 #include "WrenlowMac/cli/sample-db/SampleText.h"
 

@@ -1,6 +1,6 @@
 #include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/ISO8601.h"
-#include "WrenlowMac/cli/sample-db/MessagesSchema.h"
+#include "WrenlowMac/core/MessagesSchema.h"
 #include "WrenlowMac/cli/sample-db/SampleMessagesDatabase.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 
