@@ -826,6 +826,19 @@ TEST(MessagesDatabaseReader, ScansALiveDatabaseInAnotherUsersReadOnlyFolder) {
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
 }
 
+TEST(MessagesDatabaseReader, ReadsAFileWhoseNameLooksLikeURIParameters) {
+  TemporaryFolder folder;
+  // Read as a URI unescaped, this would open "chat" in the folder with other parameters.
+  const auto inner = folder / "copy ?mode=rwc&immutable=0#%41";
+  std::filesystem::create_directory(inner);
+  const auto path = inner / "chat.db?vfs=unix-none";
+  testsupport::writeMessagesDatabase(path, manyRows(100), {.wal = true});
+  const auto before = fileNames(inner);
+  EXPECT_EQ(scanAnswer(readerAt(path, Calendar::utc())), "100 messages");
+  EXPECT_EQ(fileNames(inner), before);
+  EXPECT_EQ(fileNames(folder.path()), std::set<std::string>{inner.filename().string()});
+}
+
 TEST(MessagesDatabaseReader, RereadsAnUnlockedReadWhenTheFileChangedMeanwhile) {
   TemporaryFolder folder;
   const auto path = folder / "chat.db";
