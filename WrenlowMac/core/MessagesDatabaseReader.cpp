@@ -103,6 +103,11 @@ bool readsAsUnchangingFile(const MessagesDatabaseFile& file,
   return environment.examine(log).kind == MessagesDatabaseFile::Kind::missing;
 }
 
+MessagesScanFailure windowOutOfRange(int days) {
+  return makeScanFailure(MessagesScanError::queryFailed,
+                         "a window of " + std::to_string(days) + " days; it must be 1 to 365");
+}
+
 MessagesScanError preparationFailure(int result) {
   switch (result & 0xff) {
     // SQLite reads the schema while preparing, so a database the Messages app holds
@@ -173,8 +178,7 @@ Future<MessagesAccessState> MessagesDatabaseReader::checkAccess() const {
 
 Future<MessagesScanSummary> MessagesDatabaseReader::scan(int days, Instant now) const {
   if (days < kMinimumDays || days > kMaximumDays) {
-    return Future<MessagesScanSummary>::failed(
-        std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed)));
+    return Future<MessagesScanSummary>::failed(std::make_exception_ptr(windowOutOfRange(days)));
   }
   // The background thread works on its own copy of this value.
   return BackgroundTask::run<MessagesScanSummary>(
@@ -192,7 +196,7 @@ Instant MessagesDatabaseReader::lowerBound(int days, Instant now) const {
 MessagesScanSummary MessagesDatabaseReader::readSummary(int days, Instant now,
                                                         const aldercore::Calendar& calendar) const {
   if (days < kMinimumDays || days > kMaximumDays) {
-    throw makeScanFailure(MessagesScanError::queryFailed);
+    throw windowOutOfRange(days);
   }
   // A file that changed under an unlocked read is read once more, now as it then is; a
   // second change in a row fails rather than keep the Messages app waiting on retries.

@@ -195,6 +195,13 @@ TEST(MessagesDatabaseReader, RefusesWindowsOutsideOneTo365DaysOnAReadableDatabas
     EXPECT_TRUE(scan.isReady()) << "refused before any background work";
     EXPECT_EQ(scanOutcome(reader, days, at("2025-03-31T10:00:00Z")),
               ScanOutcome(MessagesScanError::queryFailed));
+    std::string detail;
+    try {
+      scan.get();
+    } catch (...) {
+      detail = scanFailureDetail(std::current_exception());
+    }
+    EXPECT_EQ(detail, "a window of " + std::to_string(days) + " days; it must be 1 to 365");
   }
 }
 
