@@ -38,7 +38,9 @@ MessagesDatabaseFile MessagesDatabaseFile::examine(const std::filesystem::path& 
   MessagesDatabaseFile file;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
-    file.reason = std::strerror(errno);
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) file.kind = Kind::unreachable;
+    file.reason = std::strerror(error);
     return file;
   }
   if (S_ISDIR(status.st_mode)) {

@@ -10,10 +10,12 @@ namespace wrenlow {
 // there, and for a regular file its identity, size, last change and journal mode. Two
 // looks at an unchanged file compare equal.
 struct MessagesDatabaseFile {
-  enum class Kind { missing, regular, directory, other };
+  // `missing`: nothing is there; `unreachable`: the path cannot be looked at (a folder on
+  // the way that this user may not enter, say), so nobody can tell.
+  enum class Kind { missing, unreachable, regular, directory, other };
 
   Kind kind = Kind::missing;
-  // Why nothing could be looked at (missing), or what the file is instead of a regular
+  // Why nothing could be looked at (missing, unreachable), or what the file is instead of a regular
   // one ("a FIFO", "a socket", "a device"); empty for a regular file.
   std::string reason;
   std::uint64_t device = 0;

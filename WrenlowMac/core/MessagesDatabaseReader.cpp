@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -73,8 +72,10 @@ std::string fileURI(const std::filesystem::path& path, std::string_view paramete
   std::string uri = "file:";
   for (const char character : path.native()) {
     const auto byte = static_cast<unsigned char>(character);
-    if (std::isalnum(byte) != 0 || byte == '/' || byte == '-' || byte == '.' || byte == '_' ||
-        byte == '~') {
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' ||
+                            byte == '.' || byte == '_' || byte == '~';
+    if (unreserved) {
       uri += character;
     } else {
       uri += '%';
@@ -157,7 +158,8 @@ aldercore::Calendar MessagesDatabaseReader::scanCalendar() const {
 
 Future<MessagesAccessState> MessagesDatabaseReader::checkAccess() const {
   const MessagesDatabaseFile file = m_environment.examine(m_databaseURL);
-  if (file.kind == MessagesDatabaseFile::Kind::missing) {
+  if (file.kind == MessagesDatabaseFile::Kind::missing ||
+      file.kind == MessagesDatabaseFile::Kind::unreachable) {
     return Future<MessagesAccessState>::ready(MessagesAccessState::needsFullDiskAccess);
   }
   // Opening a FIFO would wait for a writer, and a folder or a device is no database.
@@ -203,7 +205,8 @@ MessagesScanSummary MessagesDatabaseReader::readSummary(int days, Instant now,
   constexpr int kAttempts = 2;
   for (int attempt = 1;; ++attempt) {
     const MessagesDatabaseFile before = m_environment.examine(m_databaseURL);
-    if (before.kind == MessagesDatabaseFile::Kind::missing) {
+    if (before.kind == MessagesDatabaseFile::Kind::missing ||
+        before.kind == MessagesDatabaseFile::Kind::unreachable) {
       throw makeScanFailure(MessagesScanError::accessRequired, before.reason);
     }
     if (before.kind != MessagesDatabaseFile::Kind::regular) {

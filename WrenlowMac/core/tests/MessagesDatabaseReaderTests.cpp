@@ -812,6 +812,24 @@ TEST(MessagesDatabaseReader, ScansCopiesInFoldersItCannotWriteAndLeavesNoFileBeh
   }
 }
 
+TEST(MessagesDatabaseReader, ADatabaseInAFolderTheUserMayNotEnterNeedsAccess) {
+  const auto user = testsupport::UnprivilegedUser::find();
+  if (!user) GTEST_SKIP() << "running as root, and there is no user \"nobody\" to scan as";
+  TemporaryFolder folder;
+  const auto inner = folder / "Messages";
+  std::filesystem::create_directory(inner);
+  testsupport::writeMessagesDatabase(inner / "chat.db", manyRows(10), {.wal = true});
+  user->hand(folder.path(), true);
+  user->hand(inner, true);
+  std::filesystem::permissions(inner, std::filesystem::perms::none);
+  const auto reader = readerAt(inner / "chat.db", Calendar::utc());
+  EXPECT_EQ(user->run([&] {
+    return std::string(aldercore::rawValue(reader.checkAccess().get())) + ", " + scanAnswer(reader);
+  }),
+            "needsFullDiskAccess, accessRequired: Permission denied");
+  std::filesystem::permissions(inner, std::filesystem::perms(0755));
+}
+
 TEST(MessagesDatabaseReader, ScansALiveDatabaseInAnotherUsersReadOnlyFolder) {
   const auto user = testsupport::UnprivilegedUser::find();
   if (!user) GTEST_SKIP() << "running as root, and there is no user \"nobody\" to scan as";
