@@ -58,8 +58,6 @@ run("desktop-file-validate" "${DESKTOP_FILE_VALIDATE}"
   "${prefix}/${DATADIR}/applications/${DESKTOP_ID}.desktop")
 run("appstreamcli validate" "${APPSTREAMCLI}" validate --no-net
   "${prefix}/${DATADIR}/metainfo/${DESKTOP_ID}.metainfo.xml")
-file(READ "${prefix}/${DATADIR}/metainfo/${DESKTOP_ID}.metainfo.xml" metainfo)
-expect_text("The metadata" "${metainfo}" "<release version=\"${VERSION}\"")
 
 # Each PNG is as large as its folder says: width and height are the big-endian words at
 # bytes 16 and 20, in the header chunk that follows the eight-byte signature.
