@@ -788,6 +788,17 @@ TEST(MessagesDatabaseReader, ScansCopiesInFoldersItCannotWriteAndLeavesNoFileBeh
        false,
        "140 messages",
        {}},
+      // Without its log, the copy holds only the rows already in the main file.
+      {"a WAL copy with -shm but no -wal in a writable folder",
+       [](const auto& folder) { copyOpenDatabase(folder, false, true); },
+       true,
+       "100 messages",
+       {}},
+      {"a WAL copy with -shm but no -wal in a read-only folder",
+       [](const auto& folder) { copyOpenDatabase(folder, false, true); },
+       false,
+       "100 messages",
+       {}},
       // SQLite needs the index to read the log, and only a writable folder can take it.
       {"a WAL copy with -wal but no -shm in a writable folder",
        [](const auto& folder) { copyOpenDatabase(folder, true, false); }, true, "140 messages",
