@@ -181,6 +181,32 @@ Calendar zone(const char* identifier) {
 
 TimeZoneLabel label(std::string zone) { return {std::move(zone), {}}; }
 
+TEST(ScanCommand, SaysWhenTheZoneOfTheDaysIsUTCForWantOfAKnownOne) {
+  testsupport::TemporaryFolder folder;
+  const std::string path = (folder / "chat.db").string();
+  testsupport::writeMessagesDatabase(path, {{1, seconds("2025-03-30T23:30:00Z"), true, "x", {1}}});
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  ::setenv("TZ", "Nowhere/Bogus", 1);
+  std::ostringstream tableOut;
+  std::ostringstream tableErr;
+  EXPECT_EQ(ScanCommand::run({"--now", "2025-03-31T10:00:00Z", path}, tableOut, tableErr), 0);
+  EXPECT_EQ(tableOut.str().substr(0, tableOut.str().find('\n')),
+            "Messages activity over 90 days back from 2025-03-31 10:00:00 +00:00, by local day in "
+            "UTC \u2014 TZ=Nowhere/Bogus is not a known time zone");
+  EXPECT_EQ(tableErr.str(), "");
+  std::ostringstream jsonOut;
+  std::ostringstream jsonErr;
+  EXPECT_EQ(ScanCommand::run({"--json", "--now", "2025-03-31T10:00:00Z", path}, jsonOut, jsonErr),
+            0);
+  // 23:30 UTC stays on 30 March: the days are UTC's, as the document says.
+  EXPECT_NE(jsonOut.str().find("\"timeZone\":\"UTC\""), std::string::npos) << jsonOut.str();
+  EXPECT_NE(jsonOut.str().find("\"date\":\"2025-03-30\""), std::string::npos) << jsonOut.str();
+  EXPECT_EQ(jsonErr.str(),
+            "wrenlow-scan: TZ=Nowhere/Bogus is not a known time zone; days are in UTC\n");
+  ::setenv("TZ", saved.c_str(), 1);
+}
+
 TEST(ScanCommand, WritesTotalsAndEveryDayAsATableInTheUsersZoneAndLocale) {
   EXPECT_EQ(ScanCommand::summaryTable(kTwoDays, zone("Europe/Berlin"), label("Europe/Berlin"),
                                       LocaleNumberFormat("en_US.UTF-8")),
