@@ -24,7 +24,9 @@ namespace wrenlow {
 // else the system's time zone as it is when the scan starts, kept for the whole scan.
 class MessagesDatabaseReader final : public MessagesActivityReading {
 public:
-  // SQLite's open flags of every connection (read-only, and one thread per connection).
+  // SQLite's open flags of every connection (read-only, and one thread per connection);
+  // the read of a closed write-ahead-log database adds SQLITE_OPEN_URI, to name it
+  // immutable.
   static const int kOpenFlags;
   static constexpr int kBusyTimeoutMilliseconds = 2000;
   static constexpr int kMinimumDays = 1;
