@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,14 @@ struct MessageDayAggregate {
   std::int64_t activeConversationCount = 0;
   std::int64_t lateNightCount = 0;
   std::optional<double> averageMessageLength;
+
+  static constexpr auto codingFields = aldercore::fields(
+      aldercore::field("date", &MessageDayAggregate::date),
+      aldercore::field("sentCount", &MessageDayAggregate::sentCount),
+      aldercore::field("receivedCount", &MessageDayAggregate::receivedCount),
+      aldercore::field("activeConversationCount", &MessageDayAggregate::activeConversationCount),
+      aldercore::field("lateNightCount", &MessageDayAggregate::lateNightCount),
+      aldercore::field("averageMessageLength", &MessageDayAggregate::averageMessageLength));
 
   bool operator==(const MessageDayAggregate&) const = default;
 };

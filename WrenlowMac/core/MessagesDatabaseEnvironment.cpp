@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <mutex>
-#include <system_error>
 
 namespace wrenlow {
 namespace {
@@ -22,13 +21,10 @@ void configureSQLiteOnce() {
 
 MessagesDatabaseEnvironment MessagesDatabaseEnvironment::system() {
   MessagesDatabaseEnvironment environment;
-  environment.fileExists = [](const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-  };
-  environment.open = [](const std::filesystem::path& path, int flags, sqlite3** handle) {
+  environment.examine = &MessagesDatabaseFile::examine;
+  environment.open = [](const std::string& filename, int flags, sqlite3** handle) {
     configureSQLiteOnce();
-    return sqlite3_open_v2(path.c_str(), handle, flags, nullptr);
+    return sqlite3_open_v2(filename.c_str(), handle, flags, nullptr);
   };
   return environment;
 }

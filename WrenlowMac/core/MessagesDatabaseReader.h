@@ -14,13 +14,19 @@ namespace wrenlow {
 
 // Reads the local Messages database, read-only, and reduces it to per-day activity: only
 // counts, lengths and times leave it, no message text is read, and nothing is written
-// anywhere (SQLite's temporary storage is kept in memory). Holds only immutable values, so
+// anywhere (SQLite's temporary storage is kept in memory). A database in a folder this
+// user cannot write scans too, and a scan creates no file beside it, with one exception:
+// a write-ahead log ("-wal") without its index ("-shm") in a writable folder, where SQLite
+// must create the index to read the log, and leaves it. Only a regular file is opened: a
+// FIFO, a socket, a device or a folder fails at once. Holds only immutable values, so
 // one reader may be shared by every thread; each call opens and closes its own connection.
 // Days and the window's lower bound are taken in one calendar per scan: the one given, or
 // else the system's time zone as it is when the scan starts, kept for the whole scan.
 class MessagesDatabaseReader final : public MessagesActivityReading {
 public:
-  // SQLite's open flags of every connection (read-only, and one thread per connection).
+  // SQLite's open flags of every connection (read-only, and one thread per connection);
+  // the read of a closed write-ahead-log database adds SQLITE_OPEN_URI, to name it
+  // immutable.
   static const int kOpenFlags;
   static constexpr int kBusyTimeoutMilliseconds = 2000;
   static constexpr int kMinimumDays = 1;
@@ -81,9 +87,13 @@ public:
 
 private:
   // The scan's work on the calling thread, with days taken in `calendar`. Throws
-  // std::system_error carrying a MessagesScanError.
+  // MessagesScanFailure.
   MessagesScanSummary readSummary(int days, aldercore::Instant now,
                                   const aldercore::Calendar& calendar) const;
+  // One connection's read of the rows; `unchanging` opens the file as one that nobody
+  // writes (immutable), which the caller then checks.
+  MessagesScanSummary readRows(int days, aldercore::Instant now,
+                               const aldercore::Calendar& calendar, bool unchanging) const;
 
   std::filesystem::path m_databaseURL;
   MessagesDatabaseEnvironment m_environment;

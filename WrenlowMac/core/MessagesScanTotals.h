@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aldercore/foundations/JSONFields.h"
+
 #include <cstdint>
 
 namespace wrenlow {
@@ -11,6 +13,12 @@ struct MessagesScanTotals {
   std::int64_t sentCount = 0;
   std::int64_t receivedCount = 0;
   std::int64_t lateNightCount = 0;
+
+  static constexpr auto codingFields =
+      aldercore::fields(aldercore::field("activeDays", &MessagesScanTotals::activeDays),
+                        aldercore::field("sentCount", &MessagesScanTotals::sentCount),
+                        aldercore::field("receivedCount", &MessagesScanTotals::receivedCount),
+                        aldercore::field("lateNightCount", &MessagesScanTotals::lateNightCount));
 
   bool operator==(const MessagesScanTotals&) const = default;
 };

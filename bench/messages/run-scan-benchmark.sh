@@ -97,10 +97,11 @@ for size in $sizes; do
   file_mib=$(( $(stat -c %s "$file") / 1048576 ))
 
   # The scan must have folded every row the query returns: the sample's messages
-  # all lie in the window, so its sent and received counts add up to the row count.
+  # all lie in the window, so its total sent and received counts add up to the row count.
   rows=$(printf 'PRAGMA temp_store = MEMORY;\n.parameter set ?1 %s\nSELECT count(*) FROM (%s);\n' \
     "$bound" "$(cat "$query")" | sqlite3 -batch -readonly "$file" | tail -n 1)
   folded=$("$scan" --json --database "$file" --days "$days" --now "$now" |
+    { grep -o '"totals":{[^}]*}' || true; } |
     { grep -o '"\(sent\|received\)Count": *[0-9]*' || true; } | awk -F: '{ s += $2 } END { print s + 0 }')
   if [ "$rows" != "$folded" ]; then
     echo "$size messages: the query returns $rows rows but the scan counted $folded" >&2

@@ -1,11 +1,11 @@
 #include "WrenlowMac/cli/scan/ScanCommand.h"
 
 #include "Aldercore/foundations/ISO8601.h"
-#include "Aldercore/foundations/RawValueEnum.h"
-#include "SolvaneVersion.h"
+#include "Aldercore/foundations/JSONCoding.h"
 #include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 
+#include "SolvaneVersion.h"
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -30,16 +30,19 @@ constexpr std::string_view kHelp =
     "                   (~/Library/Messages/chat.db, the default), a copy of it, or an\n"
     "                   iPhone backup's sms.db\n"
     "  --days N         the window, 1 to 365 days back from now (default 90)\n"
-    "  --json           print one JSON object instead of a table; a failure is then\n"
-    "                   also printed, as {\"error\": {\"kind\", \"message\", \"database\"}}\n"
-    "  --now INSTANT    the instant the window ends at, in ISO 8601 such as\n"
-    "                   2025-03-31T10:00:00Z (default the current time)\n"
+    "  --json           print one JSON object instead of a table: the window, its time\n"
+    "                   zone, the totals and every day; a failure is then also printed,\n"
+    "                   as {\"error\": {\"kind\", \"message\", \"detail\", \"database\"}}\n"
+    "  --now INSTANT    the instant the window is counted back from, in ISO 8601 such as\n"
+    "                   2025-03-31T10:00:00Z (default the current time); messages dated\n"
+    "                   after it are counted too, as in the app\n"
     "  --version        show the version\n"
     "  --help           show this text\n"
     "\n"
     "Options take their value as the next argument or after '=' (--days=30). Days and\n"
     "hours are local to the system's time zone (TZ), which the table names; its numbers\n"
-    "follow the locale (LC_ALL, LC_NUMERIC or LANG).\n"
+    "follow the locale (LC_ALL, LC_NUMERIC or LANG). A failure names the file and, on a\n"
+    "second line, the reason (SQLite's own words, such as \"database is locked\").\n"
     "\n"
     "Exit status:\n"
     "  0  the scan ran and its result was written\n"
@@ -47,7 +50,8 @@ constexpr std::string_view kHelp =
     "  2  the command line is wrong\n"
     "  3  Messages can't be read yet: no file at the path, or access was denied\n"
     "     (Full Disk Access) (kind accessRequired)\n"
-    "  4  the file could not be opened as a database (kind databaseUnavailable)\n"
+    "  4  the file could not be opened as a database, or the path is not a file\n"
+    "     (a folder, a FIFO, a device) (kind databaseUnavailable)\n"
     "  5  the database is not of the Messages layout this version reads\n"
     "     (kind unsupportedDatabase)\n"
     "  6  the scan failed, for example because the database stayed busy\n"
@@ -81,8 +85,8 @@ std::string utcInstantText(aldercore::Instant instant) {
 // "2025-03-31 12:00:00 +02:00": the clock time in `calendar`'s zone, to the second, and
 // that zone's offset from UTC at the instant.
 std::string localInstantText(aldercore::Instant instant, const aldercore::Calendar& calendar) {
-  const auto second =
-      aldercore::Instant::fromSecondsSinceReferenceDate(std::floor(instant.secondsSinceReferenceDate));
+  const auto second = aldercore::Instant::fromSecondsSinceReferenceDate(
+      std::floor(instant.secondsSinceReferenceDate));
   const auto local = calendar.components(second);
   if (!local || !local->year || !local->month || !local->day || !local->hour || !local->minute ||
       !local->second) {
@@ -93,14 +97,15 @@ std::string localInstantText(aldercore::Instant instant, const aldercore::Calend
   const long long offset = std::llround(sameClockInUTC->secondsSince(second));
   const long long magnitude = std::llabs(offset);
   std::array<char, 96> buffer{};
-  int length = std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d %c%02lld:%02lld",
-                             *local->year, *local->month, *local->day, *local->hour, *local->minute,
-                             *local->second, offset < 0 ? '-' : '+', magnitude / 3600,
-                             magnitude / 60 % 60);
+  int length =
+      std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d %c%02lld:%02lld",
+                    *local->year, *local->month, *local->day, *local->hour, *local->minute,
+                    *local->second, offset < 0 ? '-' : '+', magnitude / 3600, magnitude / 60 % 60);
   // Zones of long ago kept offsets to the second.
   if (magnitude % 60 != 0 && length > 0) {
-    length += std::snprintf(buffer.data() + length, buffer.size() - static_cast<std::size_t>(length),
-                            ":%02lld", magnitude % 60);
+    length +=
+        std::snprintf(buffer.data() + length, buffer.size() - static_cast<std::size_t>(length),
+                      ":%02lld", magnitude % 60);
   }
   return std::string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
 }
@@ -124,9 +129,12 @@ std::optional<std::string_view> optionValue(const std::vector<std::string_view>&
   return std::nullopt;
 }
 
-std::string failureLine(const std::filesystem::path& database, MessagesScanError error) {
-  return "wrenlow-scan: " + homeRelativePath(database) + ": " + std::string(description(error)) +
-         "\n";
+std::string failureLines(const std::filesystem::path& database, MessagesScanError error,
+                         const std::string& detail) {
+  const std::string prefix = "wrenlow-scan: " + homeRelativePath(database) + ": ";
+  std::string lines = prefix + std::string(description(error)) + "\n";
+  if (!detail.empty()) lines += prefix + detail + "\n";
+  return lines;
 }
 
 }  // namespace
@@ -199,43 +207,21 @@ std::variant<Options, UsageError> parseArguments(const std::vector<std::string_v
   return options;
 }
 
-nlohmann::ordered_json summaryJSON(const MessagesScanSummary& summary) {
-  nlohmann::ordered_json daily = nlohmann::ordered_json::array();
-  for (const MessageDayAggregate& day : summary.daily) {
-    nlohmann::ordered_json entry;
-    entry["date"] = day.date;
-    entry["sentCount"] = day.sentCount;
-    entry["receivedCount"] = day.receivedCount;
-    entry["activeConversationCount"] = day.activeConversationCount;
-    entry["lateNightCount"] = day.lateNightCount;
-    if (day.averageMessageLength) entry["averageMessageLength"] = *day.averageMessageLength;
-    daily.push_back(std::move(entry));
-  }
-  nlohmann::ordered_json document;
-  document["requestedDays"] = summary.requestedDays;
-  const auto scannedAt = aldercore::ISO8601::format(summary.scannedAt);
-  document["scannedAt"] = scannedAt ? nlohmann::ordered_json(*scannedAt) : nullptr;
-  document["daily"] = std::move(daily);
-  return document;
+std::string reportJSON(const ScanReport& report) {
+  return aldercore::JSONEncoder(aldercore::DateCodingStrategy::iso8601).encode(report);
 }
 
-nlohmann::ordered_json errorJSON(MessagesScanError error, const std::filesystem::path& database) {
-  nlohmann::ordered_json details;
-  details["kind"] = std::string(aldercore::rawValue(error));
-  details["message"] = std::string(description(error));
-  details["database"] = database.string();
-  nlohmann::ordered_json document;
-  document["error"] = std::move(details);
-  return document;
+std::string failureJSON(const ScanFailureReport& report) {
+  return aldercore::JSONEncoder(aldercore::DateCodingStrategy::iso8601).encode(report);
 }
 
 std::string summaryTable(const MessagesScanSummary& summary, const aldercore::Calendar& calendar,
-                         const LocaleNumberFormat& numbers) {
+                         const TimeZoneLabel& zone, const LocaleNumberFormat& numbers) {
   const MessagesScanTotals totals = summary.totals();
   std::string text = "Messages activity over " + numbers.integer(summary.requestedDays) +
-                     (summary.requestedDays == 1 ? " day" : " days") + " up to " +
+                     (summary.requestedDays == 1 ? " day" : " days") + " back from " +
                      localInstantText(summary.scannedAt, calendar) + ", by local day in " +
-                     calendar.timeZoneIdentifier() + "\n";
+                     zone.text() + "\n";
   text += "Active days: " + numbers.integer(totals.activeDays) +
           "  Sent: " + numbers.integer(totals.sentCount) +
           "  Received: " + numbers.integer(totals.receivedCount) +
@@ -243,9 +229,9 @@ std::string summaryTable(const MessagesScanSummary& summary, const aldercore::Ca
   if (summary.daily.empty()) {
     return text + "No Messages activity was found in the selected window.\n";
   }
-  const auto row = [](const std::string& date, const std::string& sent,
-                      const std::string& received, const std::string& conversations,
-                      const std::string& late, const std::string& average) {
+  const auto row = [](const std::string& date, const std::string& sent, const std::string& received,
+                      const std::string& conversations, const std::string& late,
+                      const std::string& average) {
     return leftAligned(date, 12) + rightAligned(sent, 6) + rightAligned(received, 10) +
            rightAligned(conversations, 15) + rightAligned(late, 12) + rightAligned(average, 16) +
            "\n";
@@ -278,29 +264,47 @@ int run(const std::vector<std::string_view>& arguments, std::ostream& out, std::
 
   // The zone is read once: the scan takes its days in it, and the table names it.
   const aldercore::Calendar calendar = aldercore::Calendar::current();
+  const TimeZoneLabel zone = TimeZoneLabel::of(calendar, std::getenv("TZ"));
   // The app's own reader, without a separate access probe: the scan meets the same
   // failures and reports them with the same texts.
   const MessagesDatabaseReader reader(options.database, MessagesDatabaseEnvironment::system(),
                                       calendar);
+  const aldercore::Instant now = options.now.value_or(aldercore::Instant::now());
   std::optional<MessagesScanSummary> summary;
   MessagesScanError failure = MessagesScanError::queryFailed;
+  std::string detail;
   try {
-    summary = reader.scan(options.days, options.now.value_or(aldercore::Instant::now())).get();
+    summary = reader.scan(options.days, now).get();
   } catch (...) {
     // Any failure that is not one of the scan's own reads as a failed query, as in the app.
     failure = scanErrorOf(std::current_exception()).value_or(MessagesScanError::queryFailed);
+    detail = scanFailureDetail(std::current_exception());
   }
   if (!summary) {
-    err << failureLine(reader.databaseURL(), failure);
-    if (options.json) out << errorJSON(failure, reader.databaseURL()).dump() << "\n" << std::flush;
+    err << failureLines(reader.databaseURL(), failure, detail);
+    if (options.json) {
+      const ScanFailureReport report{
+          {.kind = failure,
+           .message = std::string(description(failure)),
+           .detail = detail.empty() ? std::nullopt : std::optional<std::string>(detail),
+           .database = reader.databaseURL().string()}};
+      out << failureJSON(report) << "\n" << std::flush;
+    }
     return exitStatus(failure);
   }
 
-  if (options.json) {
-    out << summaryJSON(*summary).dump() << "\n";
-  } else {
-    out << summaryTable(*summary, calendar,
-                        LocaleNumberFormat(LocaleNumberFormat::numericLocaleFromEnvironment()));
+  try {
+    if (options.json) {
+      if (!zone.note.empty()) err << "wrenlow-scan: " << zone.note << "; days are in UTC\n";
+      out << reportJSON(ScanReport::of(*summary, zone.zone, reader.lowerBound(options.days, now)))
+          << "\n";
+    } else {
+      out << summaryTable(*summary, calendar, zone,
+                          LocaleNumberFormat(LocaleNumberFormat::numericLocaleFromEnvironment()));
+    }
+  } catch (const aldercore::EncodingError& error) {
+    err << "wrenlow-scan: the result could not be written: " << error.what() << "\n";
+    return kOutputFailure;
   }
   // A result that never reached its reader is not a success.
   if (!out.flush()) {

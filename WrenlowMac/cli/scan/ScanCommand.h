@@ -3,10 +3,11 @@
 #include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/Instant.h"
 #include "WrenlowMac/cli/scan/LocaleNumberFormat.h"
+#include "WrenlowMac/cli/scan/ScanFailureReport.h"
+#include "WrenlowMac/cli/scan/ScanReport.h"
+#include "WrenlowMac/cli/scan/TimeZoneLabel.h"
 #include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/MessagesScanSummary.h"
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <iosfwd>
@@ -54,24 +55,23 @@ int exitStatus(MessagesScanError error);
 // argument or after "=" ("--days=30"); "--" ends the options.
 std::variant<Options, UsageError> parseArguments(const std::vector<std::string_view>& arguments);
 
-// `{"requestedDays", "scannedAt", "daily": [...]}` with fields in that order;
-// `averageMessageLength` is left out of a day that has none.
-nlohmann::ordered_json summaryJSON(const MessagesScanSummary& summary);
+// The JSON text of a report, fields in declared order; `averageMessageLength` is left
+// out of a day that has none. Throws aldercore::EncodingError for an instant that has no
+// ISO 8601 text.
+std::string reportJSON(const ScanReport& report);
+std::string failureJSON(const ScanFailureReport& report);
 
-// `{"error": {"kind", "message", "database"}}`: the case's raw value, its user text and
-// the database's full path.
-nlohmann::ordered_json errorJSON(MessagesScanError error, const std::filesystem::path& database);
-
-// For a terminal: the window and its end in `calendar`'s zone, which is named as the zone
-// whose local days are listed; the totals over all days; then one line per day. Numbers
+// For a terminal: the window and the instant it is counted back from in `calendar`'s
+// zone, which `zone` names; the totals over all days; then one line per day. Numbers
 // follow `numbers`.
 std::string summaryTable(const MessagesScanSummary& summary, const aldercore::Calendar& calendar,
-                         const LocaleNumberFormat& numbers);
+                         const TimeZoneLabel& zone, const LocaleNumberFormat& numbers);
 
 // Runs the whole command: scans on the app's own reader (which reads the database only
 // and writes no file) in the system's time zone as it is at the start, and prints the
-// result to `out`, or the failure to `err` as "wrenlow-scan: <file>: <user text>" (and,
-// with --json, also as errorJSON to `out`). Returns the exit status.
+// result to `out`, or the failure to `err` as "wrenlow-scan: <file>: <user text>" and,
+// when there is one, the reason as a second line "wrenlow-scan: <file>: <detail>" (with
+// --json, also as failureJSON to `out`). Returns the exit status.
 int run(const std::vector<std::string_view>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace wrenlow::ScanCommand

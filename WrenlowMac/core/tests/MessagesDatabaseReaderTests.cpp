@@ -4,6 +4,7 @@
 #include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/testsupport/CorePrinters.h"
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
+#include "WrenlowMac/core/testsupport/UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,11 +12,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
-#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -187,6 +195,13 @@ TEST(MessagesDatabaseReader, RefusesWindowsOutsideOneTo365DaysOnAReadableDatabas
     EXPECT_TRUE(scan.isReady()) << "refused before any background work";
     EXPECT_EQ(scanOutcome(reader, days, at("2025-03-31T10:00:00Z")),
               ScanOutcome(MessagesScanError::queryFailed));
+    std::string detail;
+    try {
+      scan.get();
+    } catch (...) {
+      detail = scanFailureDetail(std::current_exception());
+    }
+    EXPECT_EQ(detail, "a window of " + std::to_string(days) + " days; it must be 1 to 365");
   }
 }
 
@@ -200,14 +215,58 @@ struct BadInputCase {
   std::function<void(const std::filesystem::path&)> make;
   MessagesAccessState probe;
   MessagesScanError scan;
+  std::string detail;
 };
+
+// What the scan failed with and why, or nothing when it did not fail.
+std::optional<std::pair<MessagesScanError, std::string>> scanFailure(
+    const MessagesDatabaseReader& reader) {
+  try {
+    reader.scan(30, at("2023-03-10T00:00:00Z")).get();
+  } catch (...) {
+    const auto error = scanErrorOf(std::current_exception());
+    EXPECT_TRUE(error) << "a scan failed with something other than a MessagesScanError";
+    return std::pair{error.value_or(MessagesScanError::queryFailed),
+                     scanFailureDetail(std::current_exception())};
+  }
+  return std::nullopt;
+}
+
+void makeFIFO(const std::filesystem::path& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make a FIFO");
+}
+
+void makeSocket(const std::filesystem::path& path) {
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (listener < 0 || name.size() >= sizeof address.sun_path) {
+    throw std::runtime_error("cannot make a socket at " + name);
+  }
+  name.copy(address.sun_path, name.size());
+  const bool bound =
+      ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(listener);
+  if (!bound) throw std::runtime_error("cannot bind a socket at " + name);
+}
 
 TEST(MessagesDatabaseReader, ReportsBadDatabasesClearlyAndLeavesNoConnectionOpen) {
   const std::vector<BadInputCase> cases = {
       {"no file at the path", [](const auto&) {}, MessagesAccessState::needsFullDiskAccess,
-       MessagesScanError::accessRequired},
+       MessagesScanError::accessRequired, "No such file or directory"},
       {"a folder at the path", [](const auto& path) { std::filesystem::create_directory(path); },
-       MessagesAccessState::unavailable, MessagesScanError::databaseUnavailable},
+       MessagesAccessState::unavailable, MessagesScanError::databaseUnavailable,
+       "the path is a folder, not a database file"},
+      // Opening a FIFO for reading waits for a writer, which never comes.
+      {"a FIFO at the path", makeFIFO, MessagesAccessState::unavailable,
+       MessagesScanError::databaseUnavailable, "the path is a FIFO, not a database file"},
+      {"a socket at the path", makeSocket, MessagesAccessState::unavailable,
+       MessagesScanError::databaseUnavailable, "the path is a socket, not a database file"},
+      {"a device at the path",
+       [](const auto& path) { std::filesystem::create_symlink("/dev/null", path); },
+       MessagesAccessState::unavailable, MessagesScanError::databaseUnavailable,
+       "the path is a device, not a database file"},
       {"a file of random bytes",
        [](const auto& path) {
          std::string bytes(8192, '\0');
@@ -218,9 +277,17 @@ TEST(MessagesDatabaseReader, ReportsBadDatabasesClearlyAndLeavesNoConnectionOpen
          }
          writeBytes(path, bytes);
        },
-       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase},
+       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase,
+       "SQLite: file is not a database"},
       {"an empty file", [](const auto& path) { writeBytes(path, ""); }, MessagesAccessState::ready,
-       MessagesScanError::unsupportedDatabase},
+       MessagesScanError::unsupportedDatabase, "SQLite: no such table: message"},
+      {"another program's SQLite database",
+       [](const auto& path) {
+         testsupport::WriterConnection other(path);
+         other.execute("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT)");
+       },
+       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase,
+       "SQLite: no such table: message"},
       // SQLite notices the missing pages while it reads the schema, so preparing the
       // query fails.
       {"a database cut short",
@@ -232,20 +299,22 @@ TEST(MessagesDatabaseReader, ReportsBadDatabasesClearlyAndLeavesNoConnectionOpen
          testsupport::writeMessagesDatabase(path, rows);
          std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
        },
-       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase},
+       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase,
+       "SQLite: database disk image is malformed"},
       {"a database without chat_message_join",
        [](const auto& path) {
          testsupport::writeMessagesDatabase(path, {{1, 700000000, false, "x", {}}},
                                             {.withChatMessageJoin = false});
        },
-       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase},
+       MessagesAccessState::ready, MessagesScanError::unsupportedDatabase,
+       "SQLite: no such table: chat_message_join"},
       // SQLite's ABS() refuses the smallest 64-bit integer, so the query itself fails.
       {"a raw date of the smallest 64-bit integer",
        [](const auto& path) {
          testsupport::writeMessagesDatabase(
              path, {{1, std::numeric_limits<std::int64_t>::min(), false, "x", {1}}});
        },
-       MessagesAccessState::ready, MessagesScanError::queryFailed},
+       MessagesAccessState::ready, MessagesScanError::queryFailed, "SQLite: integer overflow"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -254,8 +323,8 @@ TEST(MessagesDatabaseReader, ReportsBadDatabasesClearlyAndLeavesNoConnectionOpen
     row.make(path);
     const auto reader = readerAt(path, Calendar::utc());
     EXPECT_EQ(probe(reader), row.probe);
-    EXPECT_EQ(scanOutcome(reader, 30, at("2023-03-10T00:00:00Z")), ScanOutcome(row.scan));
-    if (std::filesystem::exists(path)) {
+    EXPECT_EQ(scanFailure(reader), std::pair(row.scan, row.detail));
+    if (std::filesystem::is_regular_file(path)) {
       EXPECT_EQ(testsupport::openDescriptorsTo(path), 0);
     }
   }
@@ -314,9 +383,9 @@ TEST(MessagesDatabaseReader, ProbesAndScansOnlyWhenAFileExists) {
   TemporaryFolder folder;
   testsupport::writeMessagesDatabase(folder / "chat.db", {{1, 700000000, false, "x", {1}}});
   MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
-  environment.fileExists = [](const std::filesystem::path&) { return false; };
+  environment.examine = [](const std::filesystem::path&) { return MessagesDatabaseFile{}; };
   int opens = 0;
-  environment.open = [&](const std::filesystem::path&, int, sqlite3**) {
+  environment.open = [&](const std::string&, int, sqlite3**) {
     ++opens;
     return SQLITE_OK;
   };
@@ -599,8 +668,8 @@ TEST(MessagesDatabaseReader, ABusyDatabaseFailsTheQueryWhenItsSchemaCannotBeRead
   const auto reader = readerAt(path, Calendar::utc());
   // Preparing the query has to read the schema, which the lock keeps out of reach for
   // the whole 2000 ms busy timeout: a busy database, not one of another version.
-  EXPECT_EQ(scanOutcome(reader, 30, at("2025-01-31T00:00:00Z")),
-            ScanOutcome(MessagesScanError::queryFailed));
+  EXPECT_EQ(scanFailure(reader),
+            std::pair(MessagesScanError::queryFailed, std::string("SQLite: database is locked")));
   messagesApp.execute("ROLLBACK");
 }
 
@@ -620,8 +689,8 @@ TEST(MessagesDatabaseReader, ABusyDatabaseFailsTheQueryWhenItsRowsCannotBeRead) 
     return result;
   };
   const MessagesDatabaseReader reader(path, environment, Calendar::utc());
-  EXPECT_EQ(scanOutcome(reader, 30, at("2025-01-31T00:00:00Z")),
-            ScanOutcome(MessagesScanError::queryFailed));
+  EXPECT_EQ(scanFailure(reader),
+            std::pair(MessagesScanError::queryFailed, std::string("SQLite: database is locked")));
   messagesApp.execute("ROLLBACK");
 }
 
@@ -644,6 +713,188 @@ TEST(MessagesDatabaseReader, WaitsOutALockTheMessagesAppReleasesWithinTheBusyTim
   EXPECT_GT(waits, 0) << "the scan never waited for the lock";
   ASSERT_TRUE(std::holds_alternative<MessagesScanSummary>(outcome));
   EXPECT_EQ(totalMessages(std::get<MessagesScanSummary>(outcome)), 10);
+}
+
+// The outcome of a scan in a few words: "140 messages" or "<kind>: <detail>".
+std::string scanAnswer(const MessagesDatabaseReader& reader) {
+  try {
+    return std::to_string(totalMessages(reader.scan(365, at("2025-03-31T10:00:00Z")).get())) +
+           " messages";
+  } catch (...) {
+    const auto error = scanErrorOf(std::current_exception());
+    return std::string(error ? aldercore::rawValue(*error) : "not a scan error") + ": " +
+           scanFailureDetail(std::current_exception());
+  }
+}
+
+// Files as a backup keeps them: copied beside each other while the Messages app has the
+// database open, so the newest rows are only in the copied "-wal" file.
+void copyOpenDatabase(const std::filesystem::path& folder, bool withLog, bool withIndex) {
+  TemporaryFolder live;
+  testsupport::writeMessagesDatabase(live / "chat.db", manyRows(100), {.wal = true});
+  testsupport::WriterConnection messagesApp(live / "chat.db");
+  messagesApp.execute("PRAGMA wal_autocheckpoint = 0");
+  messagesApp.insert(manyRows(40, 1000));
+  std::filesystem::copy_file(live / "chat.db", folder / "chat.db");
+  if (withLog) std::filesystem::copy_file(live / "chat.db-wal", folder / "chat.db-wal");
+  if (withIndex) std::filesystem::copy_file(live / "chat.db-shm", folder / "chat.db-shm");
+}
+
+struct FolderCase {
+  std::string name;
+  std::function<void(const std::filesystem::path& folder)> make;
+  bool writableFolder;
+  std::string answer;
+  // The files the folder holds after the scan, when they differ from those before it.
+  std::optional<std::set<std::string>> filesAfter;
+};
+
+std::set<std::string> fileNames(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& [name, size] : testsupport::listFolder(folder)) names.insert(name);
+  return names;
+}
+
+TEST(MessagesDatabaseReader, ScansCopiesInFoldersItCannotWriteAndLeavesNoFileBehind) {
+  const auto user = testsupport::UnprivilegedUser::find();
+  if (!user) GTEST_SKIP() << "running as root, and there is no user \"nobody\" to scan as";
+  const auto rollback = [](const std::filesystem::path& folder) {
+    testsupport::writeMessagesDatabase(folder / "chat.db", manyRows(100));
+  };
+  // The Messages app closed it: every row is in the main file, no -wal or -shm beside it.
+  const auto closedLog = [](const std::filesystem::path& folder) {
+    testsupport::writeMessagesDatabase(folder / "chat.db", manyRows(100), {.wal = true});
+  };
+  const std::vector<FolderCase> cases = {
+      {"a rollback-journal database in a writable folder", rollback, true, "100 messages", {}},
+      {"a rollback-journal database in a read-only folder", rollback, false, "100 messages", {}},
+      {"a WAL database without -wal and -shm in a writable folder",
+       closedLog,
+       true,
+       "100 messages",
+       {}},
+      {"a WAL database without -wal and -shm in a read-only folder",
+       closedLog,
+       false,
+       "100 messages",
+       {}},
+      {"a WAL copy with -wal and -shm in a writable folder",
+       [](const auto& folder) { copyOpenDatabase(folder, true, true); },
+       true,
+       "140 messages",
+       {}},
+      {"a WAL copy with -wal and -shm in a read-only folder",
+       [](const auto& folder) { copyOpenDatabase(folder, true, true); },
+       false,
+       "140 messages",
+       {}},
+      // Without its log, the copy holds only the rows already in the main file.
+      {"a WAL copy with -shm but no -wal in a writable folder",
+       [](const auto& folder) { copyOpenDatabase(folder, false, true); },
+       true,
+       "100 messages",
+       {}},
+      {"a WAL copy with -shm but no -wal in a read-only folder",
+       [](const auto& folder) { copyOpenDatabase(folder, false, true); },
+       false,
+       "100 messages",
+       {}},
+      // SQLite needs the index to read the log, and only a writable folder can take it.
+      {"a WAL copy with -wal but no -shm in a writable folder",
+       [](const auto& folder) { copyOpenDatabase(folder, true, false); }, true, "140 messages",
+       std::set<std::string>{"chat.db", "chat.db-shm", "chat.db-wal"}},
+      {"a WAL copy with -wal but no -shm in a read-only folder",
+       [](const auto& folder) { copyOpenDatabase(folder, true, false); },
+       false,
+       "databaseUnavailable: SQLite: unable to open database file: reading its -wal file "
+       "needs a -shm file beside it, which this folder cannot take",
+       {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    TemporaryFolder folder;
+    row.make(folder.path());
+    user->hand(folder.path(), row.writableFolder);
+    const auto before = fileNames(folder.path());
+    const auto reader = readerAt(folder / "chat.db", Calendar::utc());
+    EXPECT_EQ(user->run([&] { return scanAnswer(reader); }), row.answer);
+    EXPECT_EQ(fileNames(folder.path()), row.filesAfter.value_or(before));
+    user->hand(folder.path(), true);
+  }
+}
+
+TEST(MessagesDatabaseReader, ADatabaseInAFolderTheUserMayNotEnterNeedsAccess) {
+  const auto user = testsupport::UnprivilegedUser::find();
+  if (!user) GTEST_SKIP() << "running as root, and there is no user \"nobody\" to scan as";
+  TemporaryFolder folder;
+  const auto inner = folder / "Messages";
+  std::filesystem::create_directory(inner);
+  testsupport::writeMessagesDatabase(inner / "chat.db", manyRows(10), {.wal = true});
+  user->hand(folder.path(), true);
+  user->hand(inner, true);
+  std::filesystem::permissions(inner, std::filesystem::perms::none);
+  const auto reader = readerAt(inner / "chat.db", Calendar::utc());
+  EXPECT_EQ(user->run([&] {
+    return std::string(aldercore::rawValue(reader.checkAccess().get())) + ", " + scanAnswer(reader);
+  }),
+            "needsFullDiskAccess, accessRequired: Permission denied");
+  std::filesystem::permissions(inner, std::filesystem::perms(0755));
+}
+
+TEST(MessagesDatabaseReader, ScansALiveDatabaseInAnotherUsersReadOnlyFolder) {
+  const auto user = testsupport::UnprivilegedUser::find();
+  if (!user) GTEST_SKIP() << "running as root, and there is no user \"nobody\" to scan as";
+  TemporaryFolder folder;
+  const auto path = folder / "chat.db";
+  testsupport::writeMessagesDatabase(path, manyRows(100), {.wal = true});
+  testsupport::WriterConnection messagesApp(path);
+  messagesApp.execute("PRAGMA wal_autocheckpoint = 0");
+  messagesApp.insert(manyRows(40, 1000));
+  // The owner (root, or this user) writes on; to the scan the folder is read-only.
+  if (::geteuid() != 0) std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
+  const auto before = fileNames(folder.path());
+  const auto reader = readerAt(path, Calendar::utc());
+  EXPECT_EQ(user->run([&] { return scanAnswer(reader); }), "140 messages");
+  EXPECT_EQ(fileNames(folder.path()), before);
+  messagesApp.insert(manyRows(5, 2000));
+  EXPECT_EQ(user->run([&] { return scanAnswer(reader); }), "145 messages")
+      << "the Messages app kept writing";
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+}
+
+TEST(MessagesDatabaseReader, ReadsAFileWhoseNameLooksLikeURIParameters) {
+  TemporaryFolder folder;
+  // Read as a URI unescaped, this would open "chat" in the folder with other parameters.
+  const auto inner = folder / "copy ?mode=rwc&immutable=0#%41";
+  std::filesystem::create_directory(inner);
+  const auto path = inner / "chat.db?vfs=unix-none";
+  testsupport::writeMessagesDatabase(path, manyRows(100), {.wal = true});
+  const auto before = fileNames(inner);
+  EXPECT_EQ(scanAnswer(readerAt(path, Calendar::utc())), "100 messages");
+  EXPECT_EQ(fileNames(inner), before);
+  EXPECT_EQ(fileNames(folder.path()), std::set<std::string>{inner.filename().string()});
+}
+
+TEST(MessagesDatabaseReader, RereadsAnUnlockedReadWhenTheFileChangedMeanwhile) {
+  TemporaryFolder folder;
+  const auto path = folder / "chat.db";
+  testsupport::writeMessagesDatabase(path, manyRows(100), {.wal = true});
+  // The first look at the file sees one state and every later look another, as when the
+  // Messages app checkpoints during the first read; then a file that never settles.
+  for (const int settlesAfter : {1, 1000}) {
+    SCOPED_TRACE(settlesAfter == 1 ? "a file that settles" : "a file that keeps changing");
+    int looks = 0;
+    MessagesDatabaseEnvironment environment = MessagesDatabaseEnvironment::system();
+    environment.examine = [&](const std::filesystem::path& target) {
+      MessagesDatabaseFile file = MessagesDatabaseFile::examine(target);
+      if (target == path && looks++ < 2 * settlesAfter) file.modifiedNanoseconds += looks;
+      return file;
+    };
+    const MessagesDatabaseReader reader(path, environment, Calendar::utc());
+    EXPECT_EQ(scanAnswer(reader), settlesAfter == 1
+                                      ? "100 messages"
+                                      : "queryFailed: the database was changed while it was read");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
 
+#include "WrenlowMac/core/MessagesSchema.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -91,20 +93,10 @@ void writeMessagesDatabase(const std::filesystem::path& path, const std::vector<
                            DatabaseLayout layout) {
   WriterConnection writer(path);
   if (layout.wal) writer.execute("PRAGMA journal_mode = WAL");
-  writer.execute(
-      "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, "
-      "text TEXT, handle_id INTEGER DEFAULT 0, date INTEGER, is_from_me INTEGER DEFAULT 0, "
-      "attributedBody BLOB, cache_roomnames TEXT, item_type INTEGER DEFAULT 0)");
-  writer.execute("CREATE INDEX message_idx_date ON message(date)");
-  if (layout.withChatMessageJoin) {
-    writer.execute(
-        "CREATE TABLE chat_message_join (chat_id INTEGER REFERENCES chat (ROWID) ON DELETE "
-        "CASCADE, message_id INTEGER REFERENCES message (ROWID) ON DELETE CASCADE, message_date "
-        "INTEGER DEFAULT 0, PRIMARY KEY (chat_id, message_id))");
-    writer.execute(
-        "CREATE INDEX chat_message_join_idx_message_id_only ON chat_message_join(message_id)");
-  }
+  writer.execute(MessagesSchema::kCreateTables);
   writer.insert(rows);
+  writer.execute(MessagesSchema::kCreateIndexes);
+  if (!layout.withChatMessageJoin) writer.execute("DROP TABLE chat_message_join");
 }
 
 std::string readFile(const std::filesystem::path& path) {

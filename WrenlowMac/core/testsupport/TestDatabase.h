@@ -41,8 +41,8 @@ struct DatabaseLayout {
   bool wal = false;
 };
 
-// Writes a database with the Messages app's `message` and `chat_message_join` tables
-// (the columns the scan reads, and a few it does not) holding `rows`.
+// Writes a database of the Messages app's layout (MessagesSchema) holding `rows`, or that
+// layout without its `chat_message_join` table.
 void writeMessagesDatabase(const std::filesystem::path& path, const std::vector<MessageRow>& rows,
                            DatabaseLayout layout = {});
 

@@ -1,8 +1,8 @@
 #include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/ISO8601.h"
-#include "WrenlowMac/cli/sample-db/MessagesSchema.h"
 #include "WrenlowMac/cli/sample-db/SampleMessagesDatabase.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
+#include "WrenlowMac/core/MessagesSchema.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

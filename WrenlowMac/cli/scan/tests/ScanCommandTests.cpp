@@ -1,15 +1,19 @@
 #include "Aldercore/foundations/ISO8601.h"
-#include "SolvaneVersion.h"
 #include "WrenlowMac/cli/scan/ScanCommand.h"
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include "SolvaneVersion.h"
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace wrenlow {
@@ -125,12 +129,48 @@ const MessagesScanSummary kTwoDays{
     {{"2025-03-29", 3, 10, 2, 1, 3.5}, {"2025-03-30", 12345, 0, 1, 0, std::nullopt}}};
 
 TEST(ScanCommand, WritesJSONWithItsFieldsInOrderAndNoAbsentAverage) {
-  EXPECT_EQ(ScanCommand::summaryJSON(kTwoDays).dump(),
-            "{\"requestedDays\":30,\"scannedAt\":\"2025-03-31T10:00:00Z\",\"daily\":["
+  EXPECT_EQ(ScanCommand::reportJSON(
+                ScanReport::of(kTwoDays, "Europe/Berlin", at("2025-03-01T10:00:00Z"))),
+            "{\"requestedDays\":30,\"scannedAt\":\"2025-03-31T10:00:00Z\","
+            "\"timeZone\":\"Europe/Berlin\",\"windowStart\":\"2025-03-01T10:00:00Z\","
+            "\"windowEnd\":\"2025-03-31T10:00:00Z\",\"totals\":{\"activeDays\":2,"
+            "\"sentCount\":12348,\"receivedCount\":10,\"lateNightCount\":1},\"daily\":["
             "{\"date\":\"2025-03-29\",\"sentCount\":3,\"receivedCount\":10,"
             "\"activeConversationCount\":2,\"lateNightCount\":1,\"averageMessageLength\":3.5},"
             "{\"date\":\"2025-03-30\",\"sentCount\":12345,\"receivedCount\":0,"
             "\"activeConversationCount\":1,\"lateNightCount\":0}]}");
+  EXPECT_EQ(ScanCommand::failureJSON({{.kind = MessagesScanError::queryFailed,
+                                       .message = "couldn\u2019t",
+                                       .detail = std::nullopt,
+                                       .database = "/a \"b\".db"}}),
+            "{\"error\":{\"kind\":\"queryFailed\",\"message\":\"couldn\u2019t\","
+            "\"database\":\"/a \\\"b\\\".db\"}}")
+      << "no detail, no key";
+}
+
+TEST(ScanCommand, NamesAZoneItCouldNotMakeOutAsUTCWithTheReason) {
+  struct Row {
+    std::string name;
+    const char* tz;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"a known zone", "Europe/Berlin", "Europe/Berlin"},
+      {"a known zone with POSIX's colon", ":Asia/Kolkata", "Asia/Kolkata"},
+      {"a POSIX rule", "CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0,M10.5.0/3"},
+      {"an empty TZ, which is UTC", "", "UTC"},
+      {"a name that is no zone", "Nowhere/Bogus",
+       "UTC \u2014 TZ=Nowhere/Bogus is not a known time zone"},
+      {"a word that is no zone", "garbage", "UTC \u2014 TZ=garbage is not a known time zone"},
+  };
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ::setenv("TZ", row.tz, 1);
+    EXPECT_EQ(TimeZoneLabel::of(Calendar::current(), row.tz).text(), row.expected);
+  }
+  ::setenv("TZ", saved.c_str(), 1);
 }
 
 Calendar zone(const char* identifier) {
@@ -139,10 +179,38 @@ Calendar zone(const char* identifier) {
   return calendar.value_or(Calendar::utc());
 }
 
+TimeZoneLabel label(std::string zone) { return {std::move(zone), {}}; }
+
+TEST(ScanCommand, SaysWhenTheZoneOfTheDaysIsUTCForWantOfAKnownOne) {
+  testsupport::TemporaryFolder folder;
+  const std::string path = (folder / "chat.db").string();
+  testsupport::writeMessagesDatabase(path, {{1, seconds("2025-03-30T23:30:00Z"), true, "x", {1}}});
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  ::setenv("TZ", "Nowhere/Bogus", 1);
+  std::ostringstream tableOut;
+  std::ostringstream tableErr;
+  EXPECT_EQ(ScanCommand::run({"--now", "2025-03-31T10:00:00Z", path}, tableOut, tableErr), 0);
+  EXPECT_EQ(tableOut.str().substr(0, tableOut.str().find('\n')),
+            "Messages activity over 90 days back from 2025-03-31 10:00:00 +00:00, by local day in "
+            "UTC \u2014 TZ=Nowhere/Bogus is not a known time zone");
+  EXPECT_EQ(tableErr.str(), "");
+  std::ostringstream jsonOut;
+  std::ostringstream jsonErr;
+  EXPECT_EQ(ScanCommand::run({"--json", "--now", "2025-03-31T10:00:00Z", path}, jsonOut, jsonErr),
+            0);
+  // 23:30 UTC stays on 30 March: the days are UTC's, as the document says.
+  EXPECT_NE(jsonOut.str().find("\"timeZone\":\"UTC\""), std::string::npos) << jsonOut.str();
+  EXPECT_NE(jsonOut.str().find("\"date\":\"2025-03-30\""), std::string::npos) << jsonOut.str();
+  EXPECT_EQ(jsonErr.str(),
+            "wrenlow-scan: TZ=Nowhere/Bogus is not a known time zone; days are in UTC\n");
+  ::setenv("TZ", saved.c_str(), 1);
+}
+
 TEST(ScanCommand, WritesTotalsAndEveryDayAsATableInTheUsersZoneAndLocale) {
-  EXPECT_EQ(ScanCommand::summaryTable(kTwoDays, zone("Europe/Berlin"),
+  EXPECT_EQ(ScanCommand::summaryTable(kTwoDays, zone("Europe/Berlin"), label("Europe/Berlin"),
                                       LocaleNumberFormat("en_US.UTF-8")),
-            "Messages activity over 30 days up to 2025-03-31 12:00:00 +02:00, by local day in "
+            "Messages activity over 30 days back from 2025-03-31 12:00:00 +02:00, by local day in "
             "Europe/Berlin\n"
             "Active days: 2  Sent: 12,348  Received: 10  Late night: 1\n"
             "\n"
@@ -150,8 +218,8 @@ TEST(ScanCommand, WritesTotalsAndEveryDayAsATableInTheUsersZoneAndLocale) {
             "2025-03-29       3        10              2           1             3.5\n"
             "2025-03-30  12,345         0              1           0               -\n");
   EXPECT_EQ(ScanCommand::summaryTable({90, at("2025-03-31T10:00:00Z"), {}}, Calendar::utc(),
-                                      LocaleNumberFormat("C")),
-            "Messages activity over 90 days up to 2025-03-31 10:00:00 +00:00, by local day in "
+                                      label("GMT"), LocaleNumberFormat("C")),
+            "Messages activity over 90 days back from 2025-03-31 10:00:00 +00:00, by local day in "
             "GMT\n"
             "Active days: 0  Sent: 0  Received: 0  Late night: 0\n"
             "No Messages activity was found in the selected window.\n");
@@ -180,12 +248,12 @@ TEST(ScanCommand, GroupsDigitsAsTheLocaleDoes) {
   }
   // The columns stay aligned when a separator takes several bytes (a narrow no-break
   // space in French).
-  const std::string table = ScanCommand::summaryTable(kTwoDays, Calendar::utc(),
+  const std::string table = ScanCommand::summaryTable(kTwoDays, Calendar::utc(), label("GMT"),
                                                       LocaleNumberFormat("fr_FR.UTF-8"));
   EXPECT_NE(table.find("2025-03-30  12\u202F345         0"), std::string::npos) << table;
 }
 
-TEST(ScanCommand, ShowsTheWindowsEndInTheZoneOfItsDays) {
+TEST(ScanCommand, ShowsTheInstantTheWindowIsCountedBackFromInTheZoneOfItsDays) {
   struct Row {
     std::string name;
     Calendar calendar;
@@ -194,17 +262,19 @@ TEST(ScanCommand, ShowsTheWindowsEndInTheZoneOfItsDays) {
   };
   const std::vector<Row> rows = {
       {"a zone behind UTC", zone("America/New_York"), "2025-03-31T10:00:00Z",
-       "up to 2025-03-31 06:00:00 -04:00, by local day in America/New_York"},
+       "back from 2025-03-31 06:00:00 -04:00, by local day in America/New_York"},
       {"a zone with a half-hour offset, on the next day", zone("Asia/Kolkata"),
-       "2025-03-31T20:00:00Z", "up to 2025-04-01 01:30:00 +05:30, by local day in Asia/Kolkata"},
+       "2025-03-31T20:00:00Z",
+       "back from 2025-04-01 01:30:00 +05:30, by local day in Asia/Kolkata"},
       {"fractional seconds are cut, not rounded up", Calendar::utc(), "2025-03-31T10:00:59.900Z",
-       "up to 2025-03-31 10:00:59 +00:00, by local day in GMT"},
+       "back from 2025-03-31 10:00:59 +00:00, by local day in GMT"},
       {"an offset to the second from long ago", zone("Asia/Kolkata"), "1850-01-01T00:00:00Z",
-       "up to 1850-01-01 05:53:28 +05:53:28, by local day in Asia/Kolkata"},
+       "back from 1850-01-01 05:53:28 +05:53:28, by local day in Asia/Kolkata"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string table = ScanCommand::summaryTable({30, at(row.instant), {}}, row.calendar,
+                                                        label(row.calendar.timeZoneIdentifier()),
                                                         LocaleNumberFormat("C"));
     EXPECT_EQ(table.substr(0, table.find('\n')), "Messages activity over 30 days " + row.expected);
   }
@@ -252,13 +322,43 @@ TEST(ScanCommand, RunsTheScanAndReportsEachFailureWithItsFileTextAndStatus) {
       "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.";
   const std::string unsupportedText =
       "This version of the Messages database isn\u2019t supported yet.";
+  const std::string unavailableText = "Messages history isn\u2019t available on this Mac.";
+  const std::string queryText =
+      "Messages activity couldn\u2019t be summarized. No history was saved or sent.";
+  const auto fifo = [](const std::filesystem::path& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  };
+  const auto randomBytes = [](const std::filesystem::path& path) {
+    std::string bytes(4096, '\0');
+    std::uint32_t state = 2025;
+    for (char& byte : bytes) {
+      state = state * 1664525u + 1013904223u;
+      byte = static_cast<char>(state >> 24);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  const auto empty = [](const std::filesystem::path& path) { std::ofstream{path}; };
+  const auto otherProgram = [](const std::filesystem::path& path) {
+    testsupport::WriterConnection(path).execute("CREATE TABLE moz_places (id INTEGER, url TEXT)");
+  };
+  // The Messages app in the middle of a write, for longer than the scan waits.
+  std::optional<testsupport::WriterConnection> messagesApp;
+  const auto locked = [&](const std::filesystem::path& path) {
+    testsupport::writeMessagesDatabase(path, {});
+    messagesApp.emplace(path);
+    messagesApp->execute("PRAGMA locking_mode = EXCLUSIVE");
+    messagesApp->execute("BEGIN EXCLUSIVE");
+    messagesApp->execute("DELETE FROM message");
+  };
   const std::vector<RunCase> cases = {
       {"a readable database as JSON",
        sample,
        {"--database", "PATH", "--days", "30", "--json"},
        0,
-       "{\"requestedDays\":30,\"scannedAt\":\"2025-03-31T10:00:00Z\",\"daily\":["
-       "{\"date\":\"2025-03-30\",\"sentCount\":1,\"receivedCount\":1,"
+       "{\"requestedDays\":30,\"scannedAt\":\"2025-03-31T10:00:00Z\",\"timeZone\":\"UTC\","
+       "\"windowStart\":\"2025-03-01T10:00:00Z\",\"windowEnd\":\"2025-03-31T10:00:00Z\","
+       "\"totals\":{\"activeDays\":2,\"sentCount\":1,\"receivedCount\":2,\"lateNightCount\":1},"
+       "\"daily\":[{\"date\":\"2025-03-30\",\"sentCount\":1,\"receivedCount\":1,"
        "\"activeConversationCount\":1,\"lateNightCount\":1,\"averageMessageLength\":3.5},"
        "{\"date\":\"2025-03-31\",\"sentCount\":0,\"receivedCount\":1,"
        "\"activeConversationCount\":1,\"lateNightCount\":0}]}\n",
@@ -267,36 +367,82 @@ TEST(ScanCommand, RunsTheScanAndReportsEachFailureWithItsFileTextAndStatus) {
        sample,
        {"--days=1", "PATH"},
        0,
-       "Messages activity over 1 day up to 2025-03-31 10:00:00 +00:00, by local day in UTC\n"
+       "Messages activity over 1 day back from 2025-03-31 10:00:00 +00:00, by local day in UTC\n"
        "Active days: 2  Sent: 0  Received: 2  Late night: 0\n"
        "\n"
        "Date          Sent  Received  Conversations  Late night  Average length\n"
        "2025-03-30       0         1              1           0             2.0\n"
        "2025-03-31       0         1              1           0               -\n",
        ""},
-      {"no database at the path", nothing, {"PATH"}, 3, "",
-       "wrenlow-scan: PATH: " + accessText + "\n"},
+      {"no database at the path",
+       nothing,
+       {"PATH"},
+       3,
+       "",
+       "wrenlow-scan: PATH: " + accessText + "\nwrenlow-scan: PATH: No such file or directory\n"},
       {"no database at the path, with JSON",
        nothing,
        {"--json", "PATH"},
        3,
        "{\"error\":{\"kind\":\"accessRequired\",\"message\":\"" + accessText +
-           "\",\"database\":\"PATH\"}}\n",
-       "wrenlow-scan: PATH: " + accessText + "\n"},
-      {"a folder at the path", folder, {"PATH"}, 4, "",
-       "wrenlow-scan: PATH: Messages history isn\u2019t available on this Mac.\n"},
-      {"a database of another layout", otherLayout, {"PATH"}, 5, "",
-       "wrenlow-scan: PATH: " + unsupportedText + "\n"},
+           "\",\"detail\":\"No such file or directory\",\"database\":\"PATH\"}}\n",
+       "wrenlow-scan: PATH: " + accessText + "\nwrenlow-scan: PATH: No such file or directory\n"},
+      {"a folder at the path",
+       folder,
+       {"PATH"},
+       4,
+       "",
+       "wrenlow-scan: PATH: " + unavailableText +
+           "\nwrenlow-scan: PATH: the path is a folder, not a database file\n"},
+      {"a FIFO at the path, which nothing writes",
+       fifo,
+       {"PATH", "--json"},
+       4,
+       "{\"error\":{\"kind\":\"databaseUnavailable\",\"message\":\"" + unavailableText +
+           "\",\"detail\":\"the path is a FIFO, not a database file\",\"database\":\"PATH\"}}\n",
+       "wrenlow-scan: PATH: " + unavailableText +
+           "\nwrenlow-scan: PATH: the path is a FIFO, not a database file\n"},
+      {"random bytes",
+       randomBytes,
+       {"PATH"},
+       5,
+       "",
+       "wrenlow-scan: PATH: " + unsupportedText +
+           "\nwrenlow-scan: PATH: SQLite: file is not a database\n"},
+      {"an empty file",
+       empty,
+       {"PATH"},
+       5,
+       "",
+       "wrenlow-scan: PATH: " + unsupportedText +
+           "\nwrenlow-scan: PATH: SQLite: no such table: message\n"},
+      {"another program's SQLite database",
+       otherProgram,
+       {"PATH"},
+       5,
+       "",
+       "wrenlow-scan: PATH: " + unsupportedText +
+           "\nwrenlow-scan: PATH: SQLite: no such table: message\n"},
       {"a database of another layout, with JSON",
        otherLayout,
        {"PATH", "--json"},
        5,
        "{\"error\":{\"kind\":\"unsupportedDatabase\",\"message\":\"" + unsupportedText +
-           "\",\"database\":\"PATH\"}}\n",
-       "wrenlow-scan: PATH: " + unsupportedText + "\n"},
-      {"a query that fails as it runs", failingQuery, {"PATH"}, 6, "",
-       "wrenlow-scan: PATH: Messages activity couldn\u2019t be summarized. No history was saved "
-       "or sent.\n"},
+           "\",\"detail\":\"SQLite: no such table: chat_message_join\",\"database\":\"PATH\"}}\n",
+       "wrenlow-scan: PATH: " + unsupportedText +
+           "\nwrenlow-scan: PATH: SQLite: no such table: chat_message_join\n"},
+      {"a database the Messages app holds locked",
+       locked,
+       {"PATH"},
+       6,
+       "",
+       "wrenlow-scan: PATH: " + queryText + "\nwrenlow-scan: PATH: SQLite: database is locked\n"},
+      {"a query that fails as it runs",
+       failingQuery,
+       {"PATH"},
+       6,
+       "",
+       "wrenlow-scan: PATH: " + queryText + "\nwrenlow-scan: PATH: SQLite: integer overflow\n"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -315,6 +461,7 @@ TEST(ScanCommand, RunsTheScanAndReportsEachFailureWithItsFileTextAndStatus) {
     EXPECT_EQ(out.str(), withPath(row.out, path));
     EXPECT_EQ(err.str(), withPath(row.err, path));
     EXPECT_EQ(testsupport::listFolder(temporary.path()), filesBefore) << "a scan writes no file";
+    messagesApp.reset();
   }
 }
 
@@ -330,7 +477,8 @@ TEST(ScanCommand, NamesADatabaseInTheHomeFolderAsTheUserWritesIt) {
   EXPECT_EQ(ScanCommand::run({path, "--json"}, out, err), 3);
   EXPECT_EQ(err.str(),
             "wrenlow-scan: ~/backup/sms.db: Solvane can\u2019t read Messages yet. Enable Full Disk "
-            "Access, then try again.\n");
+            "Access, then try again.\n"
+            "wrenlow-scan: ~/backup/sms.db: No such file or directory\n");
   // Scripts get the whole path.
   EXPECT_NE(out.str().find("\"database\":\"" + path + "\""), std::string::npos) << out.str();
   if (saved) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Aldercore/foundations/Instant.h"
+#include "Aldercore/foundations/JSONFields.h"
+#include "WrenlowMac/core/MessageDayAggregate.h"
+#include "WrenlowMac/core/MessagesScanSummary.h"
+#include "WrenlowMac/core/MessagesScanTotals.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wrenlow {
+
+// What `wrenlow-scan --json` prints for a scan that ran: the summary's window and days,
+// the zone its days are local to, the window's first instant and the instant it was
+// counted back from (messages dated after it are counted too), and the totals over every
+// day.
+struct ScanReport {
+  std::int64_t requestedDays = 0;
+  aldercore::Instant scannedAt;
+  std::string timeZone;
+  aldercore::Instant windowStart;
+  aldercore::Instant windowEnd;
+  MessagesScanTotals totals;
+  std::vector<MessageDayAggregate> daily;
+
+  static ScanReport of(const MessagesScanSummary& summary, std::string timeZone,
+                       aldercore::Instant windowStart);
+
+  static constexpr auto codingFields =
+      aldercore::fields(aldercore::field("requestedDays", &ScanReport::requestedDays),
+                        aldercore::field("scannedAt", &ScanReport::scannedAt),
+                        aldercore::field("timeZone", &ScanReport::timeZone),
+                        aldercore::field("windowStart", &ScanReport::windowStart),
+                        aldercore::field("windowEnd", &ScanReport::windowEnd),
+                        aldercore::field("totals", &ScanReport::totals),
+                        aldercore::field("daily", &ScanReport::daily));
+
+  bool operator==(const ScanReport&) const = default;
+};
+
+}  // namespace wrenlow
