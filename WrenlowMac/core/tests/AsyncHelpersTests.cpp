@@ -80,7 +80,7 @@ int niceValueOfThisThread() {
 
 TEST(BackgroundTask, RunsUtilityWorkAtALowerSchedulingPriorityThanUserInitiatedWork) {
   const int starter = niceValueOfThisThread();
-  ASSERT_LE(starter, 9) << "this test needs room below the starter's priority";
+  if (starter >= 19) GTEST_SKIP() << "the starter already runs at the lowest priority";
   const auto niceValueAt = [](TaskPriority priority) {
     return BackgroundTask::run<int>(priority, [] { return niceValueOfThisThread(); }).get();
   };
