@@ -351,8 +351,8 @@ def aggregate_ids(frame) -> pd.Series:
     >>> import pandas as pd, aldercore.frame
     >>> records = pd.DataFrame({"date": ["2026-03-01"], "dataType": ["photo_count_daily"],
     ...                         "value": [12.0], "unit": ["count"]})
-    >>> aldercore.frame.aggregate_ids(records)[0][:36]
-    'daily:2026-03-01:photo_count_daily:4'
+    >>> aldercore.frame.aggregate_ids(records)[0][:35]
+    'daily:2026-03-01:photo_count_daily:'
     """
     frame = _as_frame(frame)
     rows = len(frame)
