@@ -67,7 +67,8 @@ def _per_participant(part: pd.DataFrame, participant: str,
         result.insert(0, participant, key)
         results.append(result)
     if not results:
-        empty = operation(part.iloc[0:0])
+        # No participant, no rows (a baseline of no days would be the fallback row).
+        empty = operation(part.iloc[0:0]).iloc[0:0]
         empty.insert(0, participant, part[participant].iloc[0:0].to_numpy())
         return empty
     return pd.concat(results)
