@@ -105,3 +105,15 @@ def test_bad_input_raises(call, error, message):
     with pytest.raises(error) as raised:
         call()
     assert message in str(raised.value)
+
+
+def test_the_stub_declares_every_subcommand_and_its_options():
+    import ast
+    import pathlib
+
+    stub = ast.parse((pathlib.Path(aldercore.__file__).parent / "__init__.pyi").read_text())
+    declared = {node.name: node for node in stub.body if isinstance(node, ast.FunctionDef)}
+    for name, subcommand in zip(aldercore.SUBCOMMANDS, _core.subcommands()):
+        assert name in declared, f"__init__.pyi lacks {name}()"
+        keywords = {argument.arg for argument in declared[name].args.kwonlyargs}
+        assert keywords == {option[2:].replace("-", "_") for option, _ in subcommand["options"]}
