@@ -20,9 +20,10 @@ BASELINE = {"avgSleep": 7.0, "avgPosts": 8.0, "avgSentiment": 0.0}
 
 def generated_days(rows: int) -> pd.DataFrame:
     generator = np.random.default_rng(1)
-    dates = pd.date_range("1000-01-01", periods=rows, freq="D", unit="s").strftime("%Y-%m-%d")
+    # A million days run past the years pandas' timestamps reach; numpy's days do not.
+    dates = np.datetime_as_string(np.datetime64("1000-01-01") + np.arange(rows), unit="D")
     return pd.DataFrame({
-        "date": dates.to_numpy(dtype=object),
+        "date": dates.astype(object),
         "sleep_hours": generator.choice([0.0, 3.5, 5.5, 7.5, 9.0, 11.0], rows),
         "posts": generator.choice([0, 1, 3, 10, 25], rows).astype(np.int64),
         "sentiment": generator.choice([-0.8, -0.35, -0.15, 0.0, 0.25, 0.5], rows),

@@ -43,7 +43,7 @@ def cohort(count: int, per_partition: int) -> dd.DataFrame:
     firsts = list(range(0, count, per_partition))
     divisions = [f"p{first:05d}" for first in firsts] + [f"p{count - 1:05d}"]
     return dd.from_map(participants, firsts, [per_partition] * len(firsts),
-                       divisions=divisions, meta=participants(0, 0))
+                       divisions=divisions, meta=participants(0, 1).iloc[0:0])
 
 
 def run(days: dd.DataFrame):

@@ -402,7 +402,8 @@ def evidence(frame, *, sources: Mapping[str, Sequence[str]], label: str = "label
     DataFrame
         One row per source, in the order given, with the ``SignalEvidenceResult``
         fields (``associations`` and ``unevaluated`` as lists of dicts, the strongest
-        fields NaN where absent); with ``pairs``, one row per ``SignalPairAssociation``.
+        fields NaN where absent, ``strongestLagDays`` as a float); with ``pairs``, one
+        row per ``SignalPairAssociation``.
 
     Examples
     --------
@@ -426,4 +427,17 @@ def evidence(frame, *, sources: Mapping[str, Sequence[str]], label: str = "label
     text = _core.evidence_columns(
         _texts(frame, "date"), [None] * len(frame) if labels is None else labels, columns,
         int(minimum_days_per_group), float(clear_association_threshold), bool(pairs))
-    return pd.DataFrame(json.loads(text))
+    columns = _PAIR_COLUMNS if pairs else _RESULT_COLUMNS
+    result = pd.DataFrame(json.loads(text), columns=list(columns))
+    return result.astype(columns)
+
+
+# Every result has these columns, also where a source has no strongest association, so
+# that the frames of several people line up.
+_RESULT_COLUMNS = {"sourceID": object, "status": object, "observedDays": np.int64,
+                   "overlappingDays": np.int64, "evaluatedSignals": np.int64,
+                   "strongestSignalID": object, "strongestComparison": object,
+                   "standardizedDifference": np.float64, "strongestLagDays": np.float64,
+                   "associations": object, "unevaluated": object}
+_PAIR_COLUMNS = {"firstSourceID": object, "firstSignalID": object, "secondSourceID": object,
+                 "secondSignalID": object, "pairedDays": np.int64, "spearmanRho": np.float64}

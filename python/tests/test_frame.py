@@ -224,6 +224,19 @@ def test_evidence_equals_the_tools(pairs):
     assert rows == expected
 
 
+def test_evidence_has_the_same_columns_with_and_without_an_association():
+    # Frames of several people are stacked (aldercore.dask), so a person without any
+    # association must still have the columns of the strongest one, empty.
+    days = _evidence_days(31)
+    kwargs = {"sources": {"phone": ["steps"]}, "clear_association_threshold": 0.5}
+    found = frame.evidence(days, minimum_days_per_group=5, **kwargs)
+    too_few = frame.evidence(days.iloc[:3], minimum_days_per_group=5, **kwargs)
+    assert found["strongestSignalID"].tolist() == ["steps"]
+    assert too_few["status"].tolist() == ["insufficientOverlap"]
+    assert list(too_few.columns) == list(found.columns)
+    assert too_few.dtypes.equals(found.dtypes)
+
+
 def _days(**changes):
     days = generated_days(5, seed=2)
     for column, value in changes.items():
