@@ -77,6 +77,37 @@ def test_a_worker_killed_mid_run_loses_and_duplicates_no_participant(cohort, cli
     pd.testing.assert_frame_equal(ordered(result), single_process(cohort))
 
 
+def test_history_and_row_operations_on_the_cluster_equal_one_process(cohort, client):
+    # Fewer participants: the point is that partitions of people with and without
+    # results stack, and that every operation survives pickling to the workers.
+    people = cohort[cohort["participant"] < "p020"].assign(
+        midSleepMinutes=lambda d: (d["steps"] % 300).astype(float),
+        asleepMinutes=420.0, note=lambda d: d["sentiment"].map({0.5: "so happy"}),
+        label=lambda d: d["sleep_hours"].map({3.5: "Mania", 7.5: "Euthymia", 2.5: "Unknown"}))
+    people.loc[people["participant"] == "p000", "label"] = None
+    cluster_frame = dd.from_pandas(people, npartitions=6)
+    sources = {"phone": ["steps", "posts"], "sleep": ["sleep_hours"]}
+    on_cluster = dd.compute(
+        aldercore.dask.circadian_features(cluster_frame, window=14),
+        aldercore.dask.evidence(cluster_frame, sources=sources, minimum_days_per_group=3,
+                                clear_association_threshold=0.5),
+        aldercore.dask.mood_note_features(cluster_frame, text="note"))
+    features, evidence, notes = on_cluster
+    by_person = {name: days.sort_values("date") for name, days in people.groupby("participant")}
+    for name, days in by_person.items():
+        expected = aldercore.frame.circadian_features(days, window=14)
+        got = features[features["participant"] == name].drop(columns="participant")
+        pd.testing.assert_frame_equal(got, expected)
+        expected = aldercore.frame.evidence(days, sources=sources, minimum_days_per_group=3,
+                                            clear_association_threshold=0.5)
+        got = evidence[evidence["participant"] == name].drop(columns="participant")
+        pd.testing.assert_frame_equal(got.reset_index(drop=True), expected)
+    assert evidence[evidence["participant"] == "p000"]["status"].tolist() == [
+        "insufficientOverlap"] * 2
+    pd.testing.assert_frame_equal(notes.sort_index(),
+                                  aldercore.frame.mood_note_features(people["note"]).sort_index())
+
+
 def test_participants_indexed_with_known_divisions_are_not_shuffled(cohort):
     indexed = dd.from_pandas(cohort.set_index("participant").sort_index(), npartitions=7)
     graph = aldercore.dask.baseline(indexed)
