@@ -92,16 +92,36 @@ def _reasons(codes: np.ndarray, table: list) -> np.ndarray:
     return lists[codes] if len(codes) else np.empty(0, dtype=object)
 
 
-def _classifications(frame: pd.DataFrame, codes, confidences, reason_codes, table):
+def _classifications(frame: pd.DataFrame, codes, confidences, reason_codes, table,
+                     sources=None, self_report=None):
     columns = {}
     if "date" in frame.columns:
         columns["date"] = frame["date"].to_numpy()
     columns["predictedState"] = _states(codes)
     columns["confidence"] = confidences
     columns["reasons"] = _reasons(reason_codes, table)
-    columns["source"] = pd.Categorical.from_codes(
-        np.full(len(codes), _SOURCES.index("algorithmic"), dtype=np.int8), categories=_SOURCES)
+    if sources is None:
+        sources = np.full(len(codes), _SOURCES.index("algorithmic"), dtype=np.int8)
+    columns["source"] = pd.Categorical.from_codes(sources, categories=_SOURCES)
+    if self_report is not None:
+        confidence, notes, validated = self_report
+        columns["selfReportConfidence"] = confidence
+        columns["selfReportNotes"] = np.array(notes, dtype=object)
+        columns["isValidated"] = pd.arrays.BooleanArray(validated == 1, validated < 0)
     return pd.DataFrame(columns, index=frame.index)
+
+
+_SELF_REPORT = ("state", "confidence", "notes", "source", "keyword")
+
+
+def _self_reports(frame: pd.DataFrame):
+    """The selfReported.* columns, None when the frame has no selfReported.state."""
+    if "selfReported.state" not in frame.columns:
+        return None
+    texts = [_texts(frame, f"selfReported.{name}", required=False) or [None] * len(frame)
+             for name in ("state", "notes", "source", "keyword")]
+    confidence = _numbers(frame, "selfReported.confidence", missing_allowed=True)
+    return (texts[0], confidence, texts[1], texts[2], texts[3])
 
 
 def classify(frame, *, baseline: Mapping[str, float] | None = None,
@@ -115,7 +135,11 @@ def classify(frame, *, baseline: Mapping[str, float] | None = None,
         ``sleep_hours``, ``posts`` (whole numbers), ``sentiment``, ``steps`` (whole
         numbers) and optionally ``date`` (passed through), ``sentiment_stdev`` (NaN
         is absent) and ``avg_hrv`` (NaN is a missing value; no column at all is no
-        HRV source in use).
+        HRV source in use). A day's self-report, where it has one, is in the columns
+        ``selfReported.state`` (a raw value; None for a day without a report),
+        ``selfReported.confidence`` (a whole percent), ``selfReported.source``
+        ("manual" or "keyword") and optionally ``selfReported.notes`` and
+        ``selfReported.keyword``.
     baseline : mapping, optional
         ``{"avgSleep", "avgPosts", "avgSentiment"}``; by default the baseline of the
         frame's own days, as the tool's series form.
@@ -127,7 +151,10 @@ def classify(frame, *, baseline: Mapping[str, float] | None = None,
     -------
     DataFrame
         ``date`` (when given), ``predictedState`` (categorical of the nine raw
-        values), ``confidence``, ``reasons`` (tuple of texts) and ``source``.
+        values), ``confidence``, ``reasons`` (tuple of texts), ``source``
+        (categorical), and from a self-report ``selfReportConfidence`` (NaN
+        without), ``selfReportNotes`` (None without) and ``isValidated``
+        (nullable boolean, NA without).
 
     Examples
     --------
@@ -145,12 +172,13 @@ def classify(frame, *, baseline: Mapping[str, float] | None = None,
             usual = tuple(float(baseline[key]) for key in ("avgSleep", "avgPosts", "avgSentiment"))
         except KeyError as missing:
             raise ValueError(f"baseline: missing key {missing}") from None
-    codes, confidences, reason_codes, table = _core.classify_columns(
+    results = _core.classify_columns(
         _numbers(frame, "sleep_hours"), _numbers(frame, "posts", integer=True),
         _numbers(frame, "sentiment"), _numbers(frame, "steps", integer=True),
         _numbers(frame, "sentiment_stdev", required=False, missing_allowed=True),
-        _numbers(frame, "avg_hrv", required=False, missing_allowed=True), usual, bool(smooth))
-    return _classifications(frame, codes, confidences, reason_codes, table)
+        _numbers(frame, "avg_hrv", required=False, missing_allowed=True), usual, bool(smooth),
+        _self_reports(frame))
+    return _classifications(frame, *results[:4], sources=results[4], self_report=results[5:])
 
 
 def baseline(frame) -> pd.DataFrame:

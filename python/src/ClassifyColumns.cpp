@@ -6,8 +6,13 @@
 #include "DailyMetricsColumns.h"
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
 #include <pybind11/stl.h>
+#include <string>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -20,13 +25,61 @@ namespace {
 // only one slice of results is held at once.
 constexpr std::size_t kSliceDays = 1 << 16;
 
-// (state codes, confidences, reason codes, reason lists) of every day.
+// Each row's self-report, absent where the state is None: the five columns of
+// SelfReportData (confidence a whole percent, NaN only where there is no report).
+// Needs the GIL.
+std::vector<std::optional<SelfReportData>> selfReports(py::handle columns, std::size_t rows) {
+  std::vector<std::optional<SelfReportData>> reports(rows);
+  if (columns.is_none()) return reports;
+  const auto parts = py::reinterpret_borrow<py::tuple>(columns);
+  const auto states = textColumn(parts[0], "selfReported.state", rows);
+  const auto confidence = doubleColumn(parts[1], "selfReported.confidence", rows);
+  const auto notes = textColumn(parts[2], "selfReported.notes", rows);
+  const auto sources = textColumn(parts[3], "selfReported.source", rows);
+  const auto keywords = textColumn(parts[4], "selfReported.keyword", rows);
+  const auto fail = [](std::string_view column, std::size_t row, const std::string& reason) {
+    throw py::value_error("column 'selfReported." + std::string(column) + "', row " +
+                          std::to_string(row) + ": " + reason);
+  };
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (!states[row]) continue;
+    SelfReportData report;
+    const auto state = fromRawValue<BipolarState>(*states[row]);
+    if (!state) fail("state", row, "'" + std::string(*states[row]) + "' is not a state");
+    report.state = *state;
+    const double percent = confidence[row];
+    if (!(std::trunc(percent) == percent && std::abs(percent) < 9.0e15)) {
+      fail("confidence", row, "a report needs a whole percent");
+    }
+    report.confidence = static_cast<std::int64_t>(percent);
+    if (notes[row]) report.notes = std::string(*notes[row]);
+    const auto source = sources[row] ? fromRawValue<SelfReportSource>(*sources[row]) : std::nullopt;
+    if (!source) fail("source", row, "a report needs the source \"manual\" or \"keyword\"");
+    report.source = *source;
+    if (keywords[row]) report.keyword = std::string(*keywords[row]);
+    reports[row] = std::move(report);
+  }
+  return reports;
+}
+
+// (state codes, confidences, reason codes, reason lists, source codes, self-report
+// confidences, self-report notes, agreement flags) of every day; NaN, None and -1
+// where a field is absent.
 py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle sentiment,
                           py::handle steps, py::handle sentimentStdev, py::handle avgHrv,
-                          std::optional<std::array<double, 3>> baseline, bool smooth) {
+                          std::optional<std::array<double, 3>> baseline, bool smooth,
+                          py::handle selfReported) {
   const auto columns =
       DailyMetricsColumns::read(sleepHours, posts, sentiment, steps, sentimentStdev, avgHrv);
   const std::size_t rows = columns.rows();
+  const auto reports = selfReports(selfReported, rows);
+  py::array_t<std::int8_t> sources(static_cast<py::ssize_t>(rows));
+  py::array_t<double> reportConfidences(static_cast<py::ssize_t>(rows));
+  py::array_t<std::int8_t> validated(static_cast<py::ssize_t>(rows));
+  std::int8_t* sourceOut = sources.mutable_data();
+  double* reportConfidenceOut = reportConfidences.mutable_data();
+  std::int8_t* validatedOut = validated.mutable_data();
+  std::vector<std::pair<std::size_t, std::string>> notes;
   py::array_t<std::int8_t> states(static_cast<py::ssize_t>(rows));
   py::array_t<double> confidences(static_cast<py::ssize_t>(rows));
   py::array_t<std::int32_t> reasonCodes(static_cast<py::ssize_t>(rows));
@@ -36,17 +89,31 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
   ReasonTable reasons;
   {
     py::gil_scoped_release released;
-    const std::vector<DailyMetrics> days = columns.days();
+    std::vector<DailyMetrics> days = columns.days();
+    // The series looks a day's report up under its date; the rows' own dates are
+    // not needed here, so a day with a report is keyed by its row.
+    std::map<std::string, SelfReportData> reportsByKey;
+    for (std::size_t row = 0; row < rows; ++row) {
+      if (!reports[row]) continue;
+      days[row].date = std::to_string(row);
+      reportsByKey.emplace(days[row].date, *reports[row]);
+    }
     const Baseline usual = baseline ? Baseline{(*baseline)[0], (*baseline)[1], (*baseline)[2]}
                                     : Baselines::calculate(days);
     const auto store = [&](std::size_t row, const StateClassification& result) {
       stateOut[row] = static_cast<std::int8_t>(result.predictedState);
       confidenceOut[row] = result.confidence;
       reasonOut[row] = reasons.code(result.reasons);
+      sourceOut[row] = static_cast<std::int8_t>(result.source);
+      reportConfidenceOut[row] = result.selfReportConfidence
+                                     ? static_cast<double>(*result.selfReportConfidence)
+                                     : std::numeric_limits<double>::quiet_NaN();
+      validatedOut[row] = result.isValidated ? std::int8_t(*result.isValidated) : -1;
+      if (result.selfReportNotes) notes.emplace_back(row, *result.selfReportNotes);
     };
     if (!smooth) {
       for (std::size_t row = 0; row < rows; ++row) {
-        store(row, StateClassifier::classify(days[row], usual));
+        store(row, StateClassifier::classify(days[row], usual, reports[row]));
       }
     } else {
       const std::span<const DailyMetrics> all(days);
@@ -55,12 +122,16 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
         const std::size_t first = begin == 0 ? 0 : begin - 1;
         const std::size_t last = std::min(rows, end + 1);
         const auto results =
-            StateClassifier::classifySeries(all.subspan(first, last - first), usual);
+            StateClassifier::classifySeries(all.subspan(first, last - first), usual, reportsByKey);
         for (std::size_t row = begin; row < end; ++row) store(row, results[row - first]);
       }
     }
   }
-  return py::make_tuple(states, confidences, reasonCodes, reasons.toPython());
+  py::list noteTexts(rows);
+  for (std::size_t row = 0; row < rows; ++row) noteTexts[row] = py::none();
+  for (const auto& [row, text] : notes) noteTexts[row] = py::str(text);
+  return py::make_tuple(states, confidences, reasonCodes, reasons.toPython(), sources,
+                        reportConfidences, noteTexts, validated);
 }
 
 }  // namespace
@@ -68,7 +139,7 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
 void bindClassifyColumns(py::module_& module) {
   module.def("classify_columns", &classifyColumns, py::arg("sleep_hours"), py::arg("posts"),
              py::arg("sentiment"), py::arg("steps"), py::arg("sentiment_stdev"), py::arg("avg_hrv"),
-             py::arg("baseline"), py::arg("smooth"));
+             py::arg("baseline"), py::arg("smooth"), py::arg("self_reported"));
 }
 
 }  // namespace aldercore::python

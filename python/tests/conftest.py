@@ -57,7 +57,18 @@ def day_records(days: pd.DataFrame) -> list[dict]:
 
 
 def frame_rows(result: pd.DataFrame) -> list[dict]:
-    """Classification rows in the record's JSON form (reasons as lists)."""
-    return [{"date": row["date"], "predictedState": row["predictedState"],
-             "confidence": row["confidence"], "reasons": list(row["reasons"]),
-             "source": row["source"]} for row in result.to_dict("records")]
+    """Classification rows in the record's JSON form (reasons as lists, absent
+    fields left out)."""
+    rows = []
+    for row in result.to_dict("records"):
+        record = {"date": row["date"], "predictedState": row["predictedState"],
+                  "confidence": row["confidence"], "reasons": list(row["reasons"]),
+                  "source": row["source"]}
+        if not np.isnan(row.get("selfReportConfidence", np.nan)):
+            record["selfReportConfidence"] = int(row["selfReportConfidence"])
+        if row.get("selfReportNotes") is not None:
+            record["selfReportNotes"] = row["selfReportNotes"]
+        if row.get("isValidated", pd.NA) is not pd.NA:
+            record["isValidated"] = bool(row["isValidated"])
+        rows.append(record)
+    return rows

@@ -48,6 +48,43 @@ def test_a_series_longer_than_one_slice_is_smoothed_across_the_slices():
     assert (result["predictedState"][1:-1] == "Euthymia").all()
 
 
+def _with_self_reports(days: pd.DataFrame) -> pd.DataFrame:
+    reports = [None, ("Mania", 80, "up all night", "manual", None),
+               ("Euthymia", 55, None, "manual", None), ("Dysthymia", 0, "", "manual", None),
+               ("Severe Depression", 0, None, "keyword", "hopeless"),
+               ("Hypomania", 0, None, "keyword", None)]
+    chosen = [reports[(i // 3) % len(reports)] if i % 3 == 0 else None for i in range(len(days))]
+    days = days.copy()
+    for index, name in enumerate(("state", "confidence", "notes", "source", "keyword")):
+        values = [report[index] if report else None for report in chosen]
+        days[f"selfReported.{name}"] = (pd.array(values, dtype="Int64") if name == "confidence"
+                                        else values)
+    return days
+
+
+def _report(row) -> dict:
+    report = {"state": row["selfReported.state"], "confidence": int(row["selfReported.confidence"]),
+              "source": row["selfReported.source"]}
+    for name in ("notes", "keyword"):
+        if row[f"selfReported.{name}"] is not None:
+            report[name] = row[f"selfReported.{name}"]
+    return report
+
+
+def test_self_reports_take_precedence_as_in_the_tool():
+    days = _with_self_reports(generated_days(240, seed=13))
+    rows = days.to_dict("records")
+    reported = {row["date"]: _report(row) for row in rows if row["selfReported.state"]}
+    series = aldercore.classify({"days": day_records(days), "selfReportsByDate": reported})
+    assert frame_rows(frame.classify(days)) == series
+    alone = aldercore.classify([
+        {"day": day, "baseline": BASELINE,
+         **({"selfReported": reported[day["date"]]} if day["date"] in reported else {})}
+        for day in day_records(days)])
+    assert frame_rows(frame.classify(days, baseline=BASELINE, smooth=False)) == alone
+    assert {"manual", "keyword", "algorithmic"} <= set(frame.classify(days)["source"])
+
+
 def test_states_are_a_categorical_of_the_nine_raw_values():
     result = frame.classify(generated_days(20, seed=1))
     assert list(result["predictedState"].cat.categories) == [
@@ -259,6 +296,10 @@ def _days(**changes):
                  "column 'steps': expected numbers", id="text in a number column is refused"),
     pytest.param(lambda: frame.classify(_days(), baseline={"avgSleep": 7}), ValueError,
                  "baseline: missing key 'avgPosts'", id="an incomplete baseline is refused"),
+    pytest.param(lambda: frame.classify(_with_self_reports(_days()).assign(
+        **{"selfReported.source": "algorithmic"})), ValueError,
+        "column 'selfReported.source', row 3: a report needs the source",
+        id="a self-report cannot be algorithmic"),
     pytest.param(lambda: frame.circadian_features(_nights([60.0]), window=0), ValueError,
                  "window: must be at least 1", id="an empty window is refused"),
     pytest.param(lambda: frame.circadian_features(
