@@ -9,7 +9,8 @@ is made per row except where the result is text. Missing values are ``NaN`` (or
 raw values (``aldercore.STATES``); reasons are tuples of texts.
 
 Bad input raises ``ValueError`` (a missing column or value, naming the column and
-the row's index label) or ``TypeError`` (a column of the wrong kind).
+the row: its index label, or its position for faults found while the columns are
+read in C++) or ``TypeError`` (a column of the wrong kind).
 """
 
 from __future__ import annotations
@@ -106,9 +107,22 @@ def _classifications(frame: pd.DataFrame, codes, confidences, reason_codes, tabl
     if self_report is not None:
         confidence, notes, validated = self_report
         columns["selfReportConfidence"] = confidence
-        columns["selfReportNotes"] = np.array(notes, dtype=object)
+        texts = np.full(len(codes), None, dtype=object)
+        for row, text in notes:
+            texts[row] = text
+        columns["selfReportNotes"] = texts
         columns["isValidated"] = pd.arrays.BooleanArray(validated == 1, validated < 0)
-    return pd.DataFrame(columns, index=frame.index)
+    return _frame_of(columns, frame.index)
+
+
+def _frame_of(columns: dict, index: pd.Index) -> pd.DataFrame:
+    # Joined column by column: a DataFrame made from a dict first copies every column
+    # of one kind into one block, which for a million rows costs more than the work.
+    series = [pd.Series(values, index=index, name=name, copy=False)
+              for name, values in columns.items()]
+    if not series:
+        return pd.DataFrame(index=index)
+    return pd.concat(series, axis=1, copy=False)
 
 
 _SELF_REPORT = ("state", "confidence", "notes", "source", "keyword")

@@ -25,11 +25,13 @@ namespace {
 // only one slice of results is held at once.
 constexpr std::size_t kSliceDays = 1 << 16;
 
-// Each row's self-report, absent where the state is None: the five columns of
-// SelfReportData (confidence a whole percent, NaN only where there is no report).
-// Needs the GIL.
-std::vector<std::optional<SelfReportData>> selfReports(py::handle columns, std::size_t rows) {
-  std::vector<std::optional<SelfReportData>> reports(rows);
+// The self-reports of the rows that have one (the state not None), by ascending
+// row: the five columns of SelfReportData (confidence a whole percent, NaN only
+// where there is no report). Needs the GIL.
+using RowReports = std::vector<std::pair<std::size_t, SelfReportData>>;
+
+RowReports selfReports(py::handle columns, std::size_t rows) {
+  RowReports reports;
   if (columns.is_none()) return reports;
   const auto parts = py::reinterpret_borrow<py::tuple>(columns);
   const auto states = textColumn(parts[0], "selfReported.state", rows);
@@ -57,14 +59,14 @@ std::vector<std::optional<SelfReportData>> selfReports(py::handle columns, std::
     if (!source) fail("source", row, "a report needs the source \"manual\" or \"keyword\"");
     report.source = *source;
     if (keywords[row]) report.keyword = std::string(*keywords[row]);
-    reports[row] = std::move(report);
+    reports.emplace_back(row, std::move(report));
   }
   return reports;
 }
 
 // (state codes, confidences, reason codes, reason lists, source codes, self-report
-// confidences, self-report notes, agreement flags) of every day; NaN, None and -1
-// where a field is absent.
+// confidences, self-report notes as (row, text) pairs, agreement flags) of every day;
+// NaN and -1 where a field is absent.
 py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle sentiment,
                           py::handle steps, py::handle sentimentStdev, py::handle avgHrv,
                           std::optional<std::array<double, 3>> baseline, bool smooth,
@@ -93,10 +95,9 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
     // The series looks a day's report up under its date; the rows' own dates are
     // not needed here, so a day with a report is keyed by its row.
     std::map<std::string, SelfReportData> reportsByKey;
-    for (std::size_t row = 0; row < rows; ++row) {
-      if (!reports[row]) continue;
+    for (const auto& [row, report] : reports) {
       days[row].date = std::to_string(row);
-      reportsByKey.emplace(days[row].date, *reports[row]);
+      reportsByKey.emplace(days[row].date, report);
     }
     const Baseline usual = baseline ? Baseline{(*baseline)[0], (*baseline)[1], (*baseline)[2]}
                                     : Baselines::calculate(days);
@@ -112,8 +113,11 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
       if (result.selfReportNotes) notes.emplace_back(row, *result.selfReportNotes);
     };
     if (!smooth) {
+      auto report = reports.begin();
       for (std::size_t row = 0; row < rows; ++row) {
-        store(row, StateClassifier::classify(days[row], usual, reports[row]));
+        std::optional<SelfReportData> dayReport;
+        if (report != reports.end() && report->first == row) dayReport = (report++)->second;
+        store(row, StateClassifier::classify(days[row], usual, dayReport));
       }
     } else {
       const std::span<const DailyMetrics> all(days);
@@ -127,9 +131,9 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
       }
     }
   }
-  py::list noteTexts(rows);
-  for (std::size_t row = 0; row < rows; ++row) noteTexts[row] = py::none();
-  for (const auto& [row, text] : notes) noteTexts[row] = py::str(text);
+  // Only self-reported days have notes: (row, text) pairs, not a list of every row.
+  py::list noteTexts;
+  for (const auto& [row, text] : notes) noteTexts.append(py::make_tuple(row, py::str(text)));
   return py::make_tuple(states, confidences, reasonCodes, reasons.toPython(), sources,
                         reportConfidences, noteTexts, validated);
 }
