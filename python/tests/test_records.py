@@ -117,3 +117,10 @@ def test_the_stub_declares_every_subcommand_and_its_options():
         assert name in declared, f"__init__.pyi lacks {name}()"
         keywords = {argument.arg for argument in declared[name].args.kwonlyargs}
         assert keywords == {option[2:].replace("-", "_") for option, _ in subcommand["options"]}
+
+
+def test_a_refused_contract_raises_with_its_issues():
+    with pytest.raises(aldercore.InputRefused, match="the contract has 1 issue") as raised:
+        aldercore.contract_validate({"schemaVersion": 2, "signals": []})
+    assert raised.value.result == ["missing_ios_collector_emission_set"]
+    assert aldercore.contract_validate() == []
