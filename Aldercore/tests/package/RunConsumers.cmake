@@ -144,3 +144,29 @@ string(STRIP "${run_output}" tool_output)
 if(NOT tool_output STREQUAL classification)
   message(FATAL_ERROR "The installed tool printed\n${tool_output}\ninstead of\n${classification}")
 endif()
+
+# The installed Python module, imported from the prefix alone by the interpreter it
+# was built for (which finds the resource bundle inside the package).
+if(PYTHON_MODULE)
+  include("${BUILD_DIR}/python/installed-module.cmake")
+  file(WRITE "${WORK_DIR}/import-module.py" [=[
+import json
+import sys
+
+import aldercore
+
+with open(sys.argv[1]) as day:
+    print(json.dumps(aldercore.classify(json.load(day)), separators=(",", ":")))
+print(aldercore.contract_validate(), aldercore.__file__)
+]=])
+  run("Importing the installed Python module" "${CMAKE_COMMAND}" -E env
+    "PYTHONPATH=${prefix}/${PYTHON_SITE_PACKAGES}" "LD_PRELOAD=${PYTHON_PRELOAD}"
+    "ASAN_OPTIONS=detect_leaks=0" "${PYTHON}" "${WORK_DIR}/import-module.py"
+    "${WORK_DIR}/day.json")
+  set(module_file "${prefix}/${PYTHON_SITE_PACKAGES}/aldercore/__init__.py")
+  set(expected_python "${classification}\n[] ${module_file}\n")
+  if(NOT run_output STREQUAL expected_python)
+    message(FATAL_ERROR
+      "The installed Python module printed\n${run_output}\ninstead of\n${expected_python}")
+  endif()
+endif()

@@ -1,0 +1,87 @@
+"""A cohort of 1,000 participants x 365 days on a LocalCluster of 4 worker processes
+against one, side by side: the daily classifier, the circadian features and the
+signal evidence of every participant, the partitions generated on the workers
+(as a study reads its own files there) and indexed by participant, so none is
+split. Run by run-python-benchmark.sh."""
+
+import argparse
+import sys
+import time
+
+import dask.dataframe as dd
+import numpy as np
+import pandas as pd
+from distributed import Client, LocalCluster
+
+import aldercore.dask
+
+DAYS = 365
+SOURCES = {"phone": ["steps", "screen"], "weather": ["rain"]}
+
+
+def participants(first: int, count: int) -> pd.DataFrame:
+    frames = []
+    for number in range(first, first + count):
+        generator = np.random.default_rng(number)
+        labels = generator.choice([None, "Euthymia", "Mania", "Dysthymia"], DAYS)
+        mid_sleep = generator.normal(180, 40, DAYS) % 1440
+        frames.append(pd.DataFrame({
+            "participant": f"p{number:05d}",
+            "date": pd.date_range("2023-01-01", periods=DAYS).strftime("%Y-%m-%d"),
+            "sleep_hours": generator.choice([0.0, 3.5, 5.5, 7.5, 9.0, 11.0], DAYS),
+            "posts": generator.choice([0, 1, 3, 10, 25], DAYS).astype(np.int64),
+            "sentiment": generator.choice([-0.8, -0.35, 0.0, 0.25, 0.5], DAYS),
+            "steps": generator.integers(0, 20000, DAYS).astype(np.int64),
+            "midSleepMinutes": mid_sleep, "asleepMinutes": generator.normal(420, 40, DAYS),
+            "restingHR": generator.integers(55, 70, DAYS).astype(np.float64),
+            "label": labels, "screen": generator.normal(200, 30, DAYS),
+            "rain": generator.normal(3, 1, DAYS)}))
+    return pd.concat(frames, ignore_index=True).set_index("participant")
+
+
+def cohort(count: int, per_partition: int) -> dd.DataFrame:
+    firsts = list(range(0, count, per_partition))
+    divisions = [f"p{first:05d}" for first in firsts] + [f"p{count - 1:05d}"]
+    return dd.from_map(participants, firsts, [per_partition] * len(firsts),
+                       divisions=divisions, meta=participants(0, 1).iloc[0:0])
+
+
+def run(days: dd.DataFrame):
+    classified = aldercore.dask.classify(days)["predictedState"].value_counts()
+    features = aldercore.dask.circadian_features(days, window=28)["phaseDeviationHours"].mean()
+    evidence = aldercore.dask.evidence(days, sources=SOURCES, minimum_days_per_group=10,
+                                       clear_association_threshold=0.5)["status"].value_counts()
+    return dd.compute(classified, features, evidence)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--participants", type=int, default=1000)
+    parser.add_argument("--per-partition", type=int, default=10)
+    parser.add_argument("--runs", type=int, default=3)
+    arguments = parser.parse_args()
+    days = cohort(arguments.participants, arguments.per_partition)
+    total = arguments.participants * DAYS
+    figures = {}
+    results = {}
+    for workers in (1, 4):
+        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                          dashboard_address=None) as cluster, Client(cluster):
+            run(days)
+            times = []
+            for _ in range(arguments.runs):
+                start = time.perf_counter()
+                results[workers] = run(days)
+                times.append(time.perf_counter() - start)
+            figures[workers] = min(times)
+            print(f"{workers} worker(s): {figures[workers]:6.2f} s  "
+                  f"{total / figures[workers]:10,.0f} participant-days/s (best of "
+                  f"{arguments.runs})")
+    assert results[1][0].sort_index().equals(results[4][0].sort_index())
+    print(f"4 workers give {figures[1] / figures[4]:.2f} x the throughput of one "
+          f"({arguments.participants:,} participants x {DAYS} days)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

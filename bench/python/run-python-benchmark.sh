@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Python module and the tool in Release (build/bench, sanitizers and GUI
+# off) and runs the two Python benchmarks with Debian's interpreter. BENCH_BUILD
+# changes the build folder; arguments after -- go to both scripts' defaults.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BENCH_BUILD:-$root/build/bench}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLVANE_SANITIZE=OFF \
+  -DSOLVANE_BUILD_GUI=OFF -DSOLVANE_BUILD_PYTHON=ON >/dev/null
+cmake --build "$build" --parallel "${JOBS:-4}" --target aldercore_python aldercore
+export PYTHONPATH="$build/python"
+echo "== column-wise classification against aldercore --jsonl classify"
+/usr/bin/python3 "$root/bench/python/classify_benchmark.py" --tool "$build/Aldercore/tool/aldercore"
+echo "== Dask: 4 local worker processes against one"
+/usr/bin/python3 "$root/bench/python/dask_benchmark.py"

@@ -1,0 +1,485 @@
+"""Column-wise forms of Aldercore's per-day operations over pandas DataFrames.
+
+Each function takes a ``DataFrame`` with one row per day (or numpy arrays as
+columns of one) and returns a ``DataFrame`` with the same index. The computation
+runs in C++ with the GIL released, over the columns' own memory where their dtype
+already is float64 or int64 (otherwise over a converted copy); no Python object
+is made per row except where the result is text. Missing values are ``NaN`` (or
+``None`` in text columns), never sentinels. States are a categorical of the nine
+raw values (``aldercore.STATES``); reasons are tuples of texts.
+
+Bad input raises ``ValueError`` (a missing column or value, naming the column and
+the row: its index label, or its position for faults found while the columns are
+read in C++) or ``TypeError`` (a column of the wrong kind).
+"""
+
+from __future__ import annotations
+
+import json
+from collections.abc import Mapping, Sequence
+from typing import Any
+
+import numpy as np
+import pandas as pd
+
+from . import _core
+
+_SOURCES = ("manual", "keyword", "algorithmic")
+
+
+def _as_frame(frame: Any) -> pd.DataFrame:
+    if isinstance(frame, pd.DataFrame):
+        return frame
+    if isinstance(frame, Mapping):
+        return pd.DataFrame(dict(frame))
+    raise TypeError(f"expected a pandas DataFrame or a mapping of columns, got "
+                    f"{type(frame).__name__}")
+
+
+def _first_row(frame: pd.DataFrame, mask: np.ndarray) -> Any:
+    return frame.index[int(np.argmax(mask))]
+
+
+def _numbers(frame: pd.DataFrame, name: str, *, required: bool = True, integer: bool = False,
+             missing_allowed: bool = False):
+    """The column as float64 or int64 numpy values, a view where the dtype allows;
+    None when the column is absent and not required."""
+    if name not in frame.columns:
+        if required:
+            raise ValueError(f"missing column '{name}'")
+        return None
+    series = frame[name]
+    if isinstance(series, pd.DataFrame):
+        raise ValueError(f"column '{name}' appears more than once")
+    dtype = series.dtype
+    if not (pd.api.types.is_numeric_dtype(dtype) and not pd.api.types.is_bool_dtype(dtype)):
+        raise TypeError(f"column '{name}': expected numbers, got dtype {dtype}")
+    if pd.api.types.is_extension_array_dtype(dtype):
+        series = series.astype("float64")
+    values = series.to_numpy()
+    if integer:
+        if values.dtype.kind in "iu":
+            return values.astype(np.int64, copy=False)
+        bad = ~np.isfinite(values) | (values != np.trunc(values))
+        if bad.any():
+            row = _first_row(frame, bad)
+            raise ValueError(f"column '{name}', row {row!r}: {values[np.argmax(bad)]} is not "
+                             f"a whole number")
+        return values.astype(np.int64)
+    values = values.astype(np.float64, copy=False)
+    if not missing_allowed:
+        missing = np.isnan(values)
+        if missing.any():
+            raise ValueError(f"column '{name}', row {_first_row(frame, missing)!r}: missing value")
+    return values
+
+
+def _texts(frame: pd.DataFrame, name: str, *, required: bool = True) -> list | None:
+    if name not in frame.columns:
+        if required:
+            raise ValueError(f"missing column '{name}'")
+        return None
+    return frame[name].astype(object).tolist()
+
+
+def _states(codes: np.ndarray) -> pd.Categorical:
+    return pd.Categorical.from_codes(codes, categories=list(_core.STATES))
+
+
+def _reasons(codes: np.ndarray, table: list) -> np.ndarray:
+    lists = np.empty(len(table), dtype=object)
+    for index, reasons in enumerate(table):
+        lists[index] = reasons
+    return lists[codes] if len(codes) else np.empty(0, dtype=object)
+
+
+def _classifications(frame: pd.DataFrame, codes, confidences, reason_codes, table,
+                     sources=None, self_report=None):
+    columns = {}
+    if "date" in frame.columns:
+        columns["date"] = frame["date"].to_numpy()
+    columns["predictedState"] = _states(codes)
+    columns["confidence"] = confidences
+    columns["reasons"] = _reasons(reason_codes, table)
+    if sources is None:
+        sources = np.full(len(codes), _SOURCES.index("algorithmic"), dtype=np.int8)
+    columns["source"] = pd.Categorical.from_codes(sources, categories=_SOURCES)
+    if self_report is not None:
+        confidence, notes, validated = self_report
+        columns["selfReportConfidence"] = confidence
+        texts = np.full(len(codes), None, dtype=object)
+        for row, text in notes:
+            texts[row] = text
+        columns["selfReportNotes"] = texts
+        columns["isValidated"] = pd.arrays.BooleanArray(validated == 1, validated < 0)
+    return _frame_of(columns, frame.index)
+
+
+def _frame_of(columns: dict, index: pd.Index) -> pd.DataFrame:
+    # Joined column by column: a DataFrame made from a dict first copies every column
+    # of one kind into one block, which for a million rows costs more than the work.
+    series = [pd.Series(values, index=index, name=name, copy=False)
+              for name, values in columns.items()]
+    if not series:
+        return pd.DataFrame(index=index)
+    return pd.concat(series, axis=1, copy=False)
+
+
+_SELF_REPORT = ("state", "confidence", "notes", "source", "keyword")
+
+
+def _self_reports(frame: pd.DataFrame):
+    """The selfReported.* columns, None when the frame has no selfReported.state."""
+    if "selfReported.state" not in frame.columns:
+        return None
+    texts = [_texts(frame, f"selfReported.{name}", required=False) or [None] * len(frame)
+             for name in ("state", "notes", "source", "keyword")]
+    confidence = _numbers(frame, "selfReported.confidence", missing_allowed=True)
+    return (texts[0], confidence, texts[1], texts[2], texts[3])
+
+
+def classify(frame, *, baseline: Mapping[str, float] | None = None,
+             smooth: bool = True) -> pd.DataFrame:
+    """Classify every day of one person's consecutive days with the daily classifier.
+
+    Parameters
+    ----------
+    frame : DataFrame
+        One row per day, in day order, with the ``DailyMetrics`` columns
+        ``sleep_hours``, ``posts`` (whole numbers), ``sentiment``, ``steps`` (whole
+        numbers) and optionally ``date`` (passed through), ``sentiment_stdev`` (NaN
+        is absent) and ``avg_hrv`` (NaN is a missing value; no column at all is no
+        HRV source in use). A day's self-report, where it has one, is in the columns
+        ``selfReported.state`` (a raw value; None for a day without a report),
+        ``selfReported.confidence`` (a whole percent), ``selfReported.source``
+        ("manual" or "keyword") and optionally ``selfReported.notes`` and
+        ``selfReported.keyword``.
+    baseline : mapping, optional
+        ``{"avgSleep", "avgPosts", "avgSentiment"}``; by default the baseline of the
+        frame's own days, as the tool's series form.
+    smooth : bool, default True
+        Classify the rows as a series (an isolated day of one polarity between two
+        of the other becomes euthymia); False classifies each day alone.
+
+    Returns
+    -------
+    DataFrame
+        ``date`` (when given), ``predictedState`` (categorical of the nine raw
+        values), ``confidence``, ``reasons`` (tuple of texts), ``source``
+        (categorical), and from a self-report ``selfReportConfidence`` (NaN
+        without), ``selfReportNotes`` (None without) and ``isValidated``
+        (nullable boolean, NA without).
+
+    Examples
+    --------
+    >>> import pandas as pd, aldercore.frame
+    >>> days = pd.DataFrame({"date": ["2024-03-10"], "sleep_hours": [3.5], "posts": [20],
+    ...                      "sentiment": [0.1], "steps": [9000]})
+    >>> aldercore.frame.classify(days, baseline={"avgSleep": 7, "avgPosts": 10,
+    ...                                          "avgSentiment": 0})["predictedState"][0]
+    'Mania'
+    """
+    frame = _as_frame(frame)
+    usual = None
+    if baseline is not None:
+        try:
+            usual = tuple(float(baseline[key]) for key in ("avgSleep", "avgPosts", "avgSentiment"))
+        except KeyError as missing:
+            raise ValueError(f"baseline: missing key {missing}") from None
+    results = _core.classify_columns(
+        _numbers(frame, "sleep_hours"), _numbers(frame, "posts", integer=True),
+        _numbers(frame, "sentiment"), _numbers(frame, "steps", integer=True),
+        _numbers(frame, "sentiment_stdev", required=False, missing_allowed=True),
+        _numbers(frame, "avg_hrv", required=False, missing_allowed=True), usual, bool(smooth),
+        _self_reports(frame))
+    return _classifications(frame, *results[:4], sources=results[4], self_report=results[5:])
+
+
+def baseline(frame) -> pd.DataFrame:
+    """The baseline of every day of the frame, as the ``baseline`` subcommand.
+
+    Parameters
+    ----------
+    frame : DataFrame
+        ``sleep_hours``, ``posts``, ``sentiment`` and ``steps`` as for ``classify``.
+
+    Returns
+    -------
+    DataFrame
+        One row: ``avgSleep`` (days with sleep above 0 only; 0 when none has any),
+        ``avgPosts`` and ``avgSentiment``; 7, 10 and 0 for no days.
+
+    Examples
+    --------
+    >>> import pandas as pd, aldercore.frame
+    >>> days = pd.DataFrame({"sleep_hours": [0.0, 6.0, 8.0], "posts": [0, 3, 6],
+    ...                      "sentiment": [0.0, 0.0, 0.0], "steps": [0, 0, 0]})
+    >>> aldercore.frame.baseline(days).iloc[0].tolist()
+    [7.0, 3.0, 0.0]
+    """
+    frame = _as_frame(frame)
+    sleep, posts, sentiment = _core.baseline_columns(
+        _numbers(frame, "sleep_hours"), _numbers(frame, "posts", integer=True),
+        _numbers(frame, "sentiment"), _numbers(frame, "steps", integer=True))
+    return pd.DataFrame({"avgSleep": [sleep], "avgPosts": [posts], "avgSentiment": [sentiment]})
+
+
+def circadian_features(frame, *, window: int, hourly: Sequence[str] | None = None
+                       ) -> pd.DataFrame:
+    """The circadian features of every day of one person's consecutive days.
+
+    Day i's observation window is the ``window`` rows before it (row i not included):
+    their sleep sessions, daily step totals and resting heart rates, against which
+    day i's own session, heart rate and activity curve are judged; ``window`` is also
+    the number of nights the window should hold (for ``coverageNights``).
+
+    Parameters
+    ----------
+    frame : DataFrame
+        One row per day, in day order: ``midSleepMinutes`` and ``asleepMinutes`` of the
+        night that ended that day (NaN: no session), optionally ``steps`` (the day's
+        total) and ``restingHR`` (whole beats per minute), NaN where unknown, and
+        ``date`` (passed through).
+    window : int
+        Days in the observation window, at least 1.
+    hourly : sequence of 24 column names, optional
+        The day's hourly activity, hour 0 first; a row holding a NaN has no curve.
+
+    Returns
+    -------
+    DataFrame
+        The ``CircadianFeatures`` fields, NaN where absent, the activity rhythm's as
+        ``activity.m10OnsetHour`` … ``activity.relativeAmplitude``.
+
+    Examples
+    --------
+    >>> import pandas as pd, aldercore.frame
+    >>> nights = pd.DataFrame({"midSleepMinutes": [1410.0, 1410.0, 1410.0, 30.0],
+    ...                        "asleepMinutes": [420.0, 420.0, 420.0, 420.0]})
+    >>> round(aldercore.frame.circadian_features(nights, window=3)
+    ...       ["phaseDeviationHours"].iloc[3], 6)
+    1.0
+    """
+    frame = _as_frame(frame)
+    if isinstance(window, bool) or not isinstance(window, (int, np.integer)):
+        raise TypeError(f"window: expected a whole number of days, got {window!r}")
+    mid_sleep = _numbers(frame, "midSleepMinutes", missing_allowed=True)
+    asleep = _numbers(frame, "asleepMinutes", missing_allowed=True)
+    unmatched = np.isnan(mid_sleep) != np.isnan(asleep)
+    if unmatched.any():
+        raise ValueError(f"columns 'midSleepMinutes' and 'asleepMinutes', row "
+                         f"{_first_row(frame, unmatched)!r}: a session needs both")
+    rows = len(frame)
+    steps = _numbers(frame, "steps", required=False, missing_allowed=True)
+    resting = _numbers(frame, "restingHR", required=False, missing_allowed=True)
+    for name, values in (("steps", steps), ("restingHR", resting)):
+        if values is not None:
+            fractional = ~np.isnan(values) & (values != np.trunc(values))
+            if fractional.any():
+                raise ValueError(f"column '{name}', row {_first_row(frame, fractional)!r}: "
+                                 f"not a whole number")
+    absent = np.full(rows, np.nan)
+    hours = None
+    if hourly is not None:
+        if isinstance(hourly, str) or len(hourly) != 24:
+            raise ValueError("hourly: expected the names of 24 columns, hour 0 first")
+        hours = np.column_stack([_numbers(frame, name, missing_allowed=True) for name in hourly]
+                                ) if rows else np.empty((0, 24))
+    columns = _core.circadian_feature_columns(
+        mid_sleep, asleep, absent if steps is None else steps.astype(np.float64, copy=False),
+        absent if resting is None else resting.astype(np.float64, copy=False), hours,
+        int(window))
+    result = pd.DataFrame(dict(columns), index=frame.index)
+    if "date" in frame.columns:
+        result.insert(0, "date", frame["date"].to_numpy())
+    return result
+
+
+def circadian_classify(features, *, hrv: str | None = None) -> pd.DataFrame:
+    """Classify every day's circadian features with the circadian classifier.
+
+    Parameters
+    ----------
+    features : DataFrame
+        ``coverageNights``, ``daysObserved`` and, NaN where absent (or the column
+        left out), ``phaseDeviationHours``, ``stepVariabilityCV``,
+        ``activity.relativeAmplitude`` and ``restingHRDeviationBpm``, as
+        ``circadian_features`` gives them; ``date`` is passed through.
+    hrv : str, optional
+        The column of the day's HRV, NaN for a missing value; without it no HRV
+        source is in use.
+
+    Returns
+    -------
+    DataFrame
+        As ``classify``.
+
+    Examples
+    --------
+    >>> import pandas as pd, aldercore.frame
+    >>> days = pd.DataFrame({"phaseDeviationHours": [2.5], "coverageNights": [0.8],
+    ...                      "daysObserved": [12]})
+    >>> aldercore.frame.circadian_classify(days)["reasons"][0]
+    ('Circadian phase markedly delayed (+2.5h)',)
+    """
+    frame = _as_frame(features)
+    absent = np.full(len(frame), np.nan)
+
+    def optional(name):
+        values = _numbers(frame, name, required=False, missing_allowed=True)
+        return absent if values is None else values
+
+    hrv_values = None
+    if hrv is not None:
+        hrv_values = _numbers(frame, hrv, missing_allowed=True)
+    codes, confidences, reason_codes, table = _core.circadian_classify_columns(
+        optional("phaseDeviationHours"), optional("stepVariabilityCV"),
+        optional("activity.relativeAmplitude"), optional("restingHRDeviationBpm"),
+        _numbers(frame, "coverageNights"), _numbers(frame, "daysObserved", integer=True),
+        hrv_values)
+    return _classifications(frame, codes, confidences, reason_codes, table)
+
+
+def mood_note_features(texts) -> pd.DataFrame:
+    """The mood-note features of every text, as the ``mood-note`` subcommand.
+
+    Parameters
+    ----------
+    texts : Series or sequence of str
+        One note per row; None (or NaN) for a day without a note.
+
+    Returns
+    -------
+    DataFrame
+        ``sentiment``, ``absolutistRatio`` and ``length`` (UTF-16 code units), NaN
+        for a missing note; the index of ``texts`` when it is a Series.
+
+    Examples
+    --------
+    >>> import aldercore.frame
+    >>> aldercore.frame.mood_note_features(["I am happy", None]).iloc[0].tolist()
+    [0.6124, 0.0, 10.0]
+    """
+    index = texts.index if isinstance(texts, pd.Series) else None
+    if isinstance(texts, pd.Series):
+        values = texts.astype(object).tolist()
+    elif isinstance(texts, str) or not isinstance(texts, (Sequence, np.ndarray)):
+        raise TypeError(f"texts: expected a Series or a sequence of str, got "
+                        f"{type(texts).__name__}")
+    else:
+        values = list(texts)
+    sentiment, absolutist, length = _core.mood_note_columns(values)
+    return pd.DataFrame({"sentiment": sentiment, "absolutistRatio": absolutist,
+                         "length": length}, index=index)
+
+
+def aggregate_ids(frame) -> pd.Series:
+    """The ``upstreamRecordId`` of every daily aggregate record of the frame.
+
+    Parameters
+    ----------
+    frame : DataFrame
+        ``date``, ``dataType`` (one of the ``AggregateRecordV2.DataType`` raw values),
+        ``value`` and ``unit``; optionally ``sampleCount`` (whole numbers),
+        ``quality``, ``replacesUpstreamRecordId`` (NaN or None where absent) and
+        ``deleted`` (True for a deletion, whose value and unit are not read).
+
+    Returns
+    -------
+    Series of str, named ``upstreamRecordId``.
+
+    Examples
+    --------
+    >>> import pandas as pd, aldercore.frame
+    >>> records = pd.DataFrame({"date": ["2026-03-01"], "dataType": ["photo_count_daily"],
+    ...                         "value": [12.0], "unit": ["count"]})
+    >>> aldercore.frame.aggregate_ids(records)[0][:35]
+    'daily:2026-03-01:photo_count_daily:'
+    """
+    frame = _as_frame(frame)
+    rows = len(frame)
+    absent = np.full(rows, np.nan)
+    deleted = np.zeros(rows, dtype=bool)
+    if "deleted" in frame.columns:
+        flags = frame["deleted"]
+        if flags.isna().any():
+            flags = flags.fillna(False)
+        if not pd.api.types.is_bool_dtype(flags.dtype) and flags.dtype != object:
+            raise TypeError(f"column 'deleted': expected booleans, got dtype {flags.dtype}")
+        deleted = flags.astype(bool).to_numpy()
+    value = _numbers(frame, "value", missing_allowed=True)
+    count = _numbers(frame, "sampleCount", required=False, missing_allowed=True)
+    quality = _numbers(frame, "quality", required=False, missing_allowed=True)
+    replaces = _texts(frame, "replacesUpstreamRecordId", required=False)
+    ids = _core.aggregate_id_columns(
+        _texts(frame, "date"), _texts(frame, "dataType"), value,
+        _texts(frame, "unit") if "unit" in frame.columns else [None] * rows,
+        absent if count is None else count.astype(np.float64, copy=False),
+        absent if quality is None else quality,
+        [None] * rows if replaces is None else replaces, deleted)
+    return pd.Series(ids, index=frame.index, name="upstreamRecordId", dtype=object)
+
+
+def evidence(frame, *, sources: Mapping[str, Sequence[str]], label: str = "label",
+             minimum_days_per_group: int, clear_association_threshold: float,
+             pairs: bool = False) -> pd.DataFrame:
+    """Whether each source's signals differ on labelled days, as ``evidence``.
+
+    Parameters
+    ----------
+    frame : DataFrame
+        One row per day of one person: ``date`` (day key), the ``label`` column (a
+        state's raw value, or None for an unlabelled day) and one column per signal,
+        NaN on days without a value.
+    sources : mapping of str to sequence of str
+        Each source id with the names of its signal columns (the signal ids).
+    minimum_days_per_group, clear_association_threshold
+        As in the subcommand's document. With ``pairs``, ``minimum_days_per_group``
+        is the least number of shared days of two signals.
+    pairs : bool, default False
+        Rank correlations between every two signals instead (``evidence --pairs``).
+
+    Returns
+    -------
+    DataFrame
+        One row per source, in the order given, with the ``SignalEvidenceResult``
+        fields (``associations`` and ``unevaluated`` as lists of dicts, the strongest
+        fields NaN where absent, ``strongestLagDays`` as a float); with ``pairs``, one
+        row per ``SignalPairAssociation``.
+
+    Examples
+    --------
+    >>> import pandas as pd, aldercore.frame
+    >>> days = pd.DataFrame({"date": ["2024-03-01", "2024-03-02"],
+    ...                      "label": ["Euthymia", None], "steps": [1000.0, 2000.0]})
+    >>> aldercore.frame.evidence(days, sources={"phone": ["steps"]}, minimum_days_per_group=1,
+    ...                          clear_association_threshold=0.5)["status"][0]
+    'insufficientOverlap'
+    """
+    frame = _as_frame(frame)
+    if isinstance(sources, (str, bytes)) or not isinstance(sources, Mapping):
+        raise TypeError("sources: expected a mapping of source id to signal column names")
+    columns = []
+    for source, signals in sources.items():
+        if isinstance(signals, str):
+            raise TypeError(f"sources['{source}']: expected a list of column names")
+        columns.append((str(source), [(str(signal), _numbers(frame, signal, missing_allowed=True))
+                                      for signal in signals]))
+    labels = _texts(frame, label, required=not pairs)
+    text = _core.evidence_columns(
+        _texts(frame, "date"), [None] * len(frame) if labels is None else labels, columns,
+        int(minimum_days_per_group), float(clear_association_threshold), bool(pairs))
+    columns = _PAIR_COLUMNS if pairs else _RESULT_COLUMNS
+    result = pd.DataFrame(json.loads(text), columns=list(columns))
+    return result.astype(columns)
+
+
+# Every result has these columns, also where a source has no strongest association, so
+# that the frames of several people line up.
+_RESULT_COLUMNS = {"sourceID": object, "status": object, "observedDays": np.int64,
+                   "overlappingDays": np.int64, "evaluatedSignals": np.int64,
+                   "strongestSignalID": object, "strongestComparison": object,
+                   "standardizedDifference": np.float64, "strongestLagDays": np.float64,
+                   "associations": object, "unevaluated": object}
+_PAIR_COLUMNS = {"firstSourceID": object, "firstSignalID": object, "secondSourceID": object,
+                 "secondSignalID": object, "pairedDays": np.int64, "spearmanRho": np.float64}

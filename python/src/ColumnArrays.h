@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace aldercore::python {
+
+// One input column seen as a contiguous array of T: the caller's own memory when it
+// already holds T contiguously, else a converted copy. `name` is the column's name,
+// which every error about it carries.
+template <class T>
+struct Column {
+  pybind11::array_t<T, pybind11::array::c_style> array;
+  const T* data = nullptr;
+  std::size_t size = 0;
+
+  const T& operator[](std::size_t row) const { return data[row]; }
+};
+
+// The column `values` as T; throws ValueError naming `name` when it is not
+// one-dimensional or does not hold `rows` values (unless `rows` is absent).
+Column<double> doubleColumn(pybind11::handle values, std::string_view name,
+                            std::optional<std::size_t> rows = std::nullopt);
+Column<std::int64_t> integerColumn(pybind11::handle values, std::string_view name,
+                                   std::optional<std::size_t> rows = std::nullopt);
+
+// The UTF-8 texts of a list of Python strings, absent where the value is None or a
+// float NaN. The views stay valid while `values` lives. Throws TypeError naming the
+// column and the row of a value of another type. Needs the GIL.
+std::vector<std::optional<std::string_view>> textColumn(pybind11::handle values,
+                                                        std::string_view name, std::size_t rows);
+
+// Distinct lists of reasons, numbered in order of first appearance, so that a column
+// of a million days holds a million small numbers and a handful of lists.
+class ReasonTable {
+public:
+  std::int32_t code(const std::vector<std::string>& reasons);
+  // The lists as Python tuples of str, indexed by code. Needs the GIL.
+  pybind11::list toPython() const;
+
+private:
+  std::vector<std::vector<std::string>> m_lists;
+  std::unordered_map<std::string, std::int32_t> m_codes;  // by the list joined
+  std::int32_t m_last = -1;  // consecutive days often share their reasons
+};
+
+}  // namespace aldercore::python

@@ -1,0 +1,336 @@
+"""The column-wise forms equal the record-wise ones row for row."""
+
+import json
+import math
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import aldercore
+import aldercore.frame as frame
+from conftest import day_records, frame_rows, generated_days
+
+BASELINE = {"avgSleep": 7.0, "avgPosts": 8.0, "avgSentiment": 0.0}
+
+
+@pytest.mark.parametrize("columns", [
+    pytest.param(None, id="with every column"),
+    pytest.param(["date", "sleep_hours", "posts", "sentiment", "steps"],
+                 id="without spread and HRV columns"),
+])
+def test_a_series_equals_the_tools_series(columns):
+    days = generated_days(500, seed=7)
+    if columns:
+        days = days[columns]
+    expected = aldercore.classify({"days": day_records(days)})
+    assert frame_rows(frame.classify(days)) == expected
+
+
+def test_days_alone_equal_the_tools_single_days():
+    days = generated_days(300, seed=11)
+    expected = aldercore.classify([{"day": day, "baseline": BASELINE} for day in day_records(days)])
+    assert frame_rows(frame.classify(days, baseline=BASELINE, smooth=False)) == expected
+
+
+def test_a_series_longer_than_one_slice_is_smoothed_across_the_slices():
+    # Manic and severely depressed days in turn: every interior day is smoothed, so
+    # a day at a slice's edge shows whether it saw its neighbours.
+    rows = 70_000
+    manic = {"sleep_hours": 3.0, "posts": 30, "sentiment": 0.5}
+    low = {"sleep_hours": 11.0, "posts": 0, "sentiment": -0.8}
+    days = pd.DataFrame([manic if i % 2 else low for i in range(rows)])
+    days["steps"] = 0
+    days.insert(0, "date", pd.date_range("1900-01-01", periods=rows).strftime("%Y-%m-%d"))
+    result = frame.classify(days, baseline=BASELINE)
+    expected = aldercore.classify({"days": day_records(days), "baseline": BASELINE})
+    assert frame_rows(result) == expected
+    assert (result["predictedState"][1:-1] == "Euthymia").all()
+
+
+def _with_self_reports(days: pd.DataFrame) -> pd.DataFrame:
+    reports = [None, ("Mania", 80, "up all night", "manual", None),
+               ("Euthymia", 55, None, "manual", None), ("Dysthymia", 0, "", "manual", None),
+               ("Severe Depression", 0, None, "keyword", "hopeless"),
+               ("Hypomania", 0, None, "keyword", None)]
+    chosen = [reports[(i // 3) % len(reports)] if i % 3 == 0 else None for i in range(len(days))]
+    days = days.copy()
+    for index, name in enumerate(("state", "confidence", "notes", "source", "keyword")):
+        values = [report[index] if report else None for report in chosen]
+        days[f"selfReported.{name}"] = (pd.array(values, dtype="Int64") if name == "confidence"
+                                        else values)
+    return days
+
+
+def _report(row) -> dict:
+    report = {"state": row["selfReported.state"], "confidence": int(row["selfReported.confidence"]),
+              "source": row["selfReported.source"]}
+    for name in ("notes", "keyword"):
+        if row[f"selfReported.{name}"] is not None:
+            report[name] = row[f"selfReported.{name}"]
+    return report
+
+
+def test_self_reports_take_precedence_as_in_the_tool():
+    days = _with_self_reports(generated_days(240, seed=13))
+    rows = days.to_dict("records")
+    reported = {row["date"]: _report(row) for row in rows if row["selfReported.state"]}
+    series = aldercore.classify({"days": day_records(days), "selfReportsByDate": reported})
+    assert frame_rows(frame.classify(days)) == series
+    alone = aldercore.classify([
+        {"day": day, "baseline": BASELINE,
+         **({"selfReported": reported[day["date"]]} if day["date"] in reported else {})}
+        for day in day_records(days)])
+    assert frame_rows(frame.classify(days, baseline=BASELINE, smooth=False)) == alone
+    assert {"manual", "keyword", "algorithmic"} <= set(frame.classify(days)["source"])
+
+
+def test_states_are_a_categorical_of_the_nine_raw_values():
+    result = frame.classify(generated_days(20, seed=1))
+    assert list(result["predictedState"].cat.categories) == [
+        "Psychosis", "Mixed Episode", "Mania", "Hypomania", "Euthymia", "Dysthymia",
+        "Moderate Depression", "Severe Depression", "Unknown"]
+
+
+def test_the_baseline_equals_the_tools():
+    days = generated_days(200, seed=5)
+    expected = aldercore.baseline({"days": day_records(days)})
+    assert frame.baseline(days).iloc[0].to_dict() == expected
+    assert frame.baseline(days.iloc[0:0]).iloc[0].to_dict() == {
+        "avgSleep": 7.0, "avgPosts": 10.0, "avgSentiment": 0.0}
+
+
+def _nights(mid_sleep, asleep=420.0, **columns):
+    return pd.DataFrame({"midSleepMinutes": mid_sleep,
+                         "asleepMinutes": [asleep if not math.isnan(m) else math.nan
+                                           for m in mid_sleep], **columns})
+
+
+ACTIVE_DAY = [10.0 if 8 <= hour <= 17 else 0.0 for hour in range(24)]
+
+
+@pytest.mark.parametrize("name, nights, window, expected", [
+    ("a night half an hour after midnight against nights at 23:30 is one hour late",
+     _nights([1410.0, 1410.0, 1410.0, 30.0]), 3,
+     {"phaseDeviationHours": 1.0, "coverageNights": 1.0, "daysObserved": 3}),
+    ("a night at 22:30 against nights at 23:30 is one hour early",
+     _nights([1410.0, 1410.0, 1350.0]), 2, {"phaseDeviationHours": -1.0}),
+    ("the first day has an empty window",
+     _nights([1410.0]), 14,
+     {"phaseDeviationHours": math.nan, "sleepRegularitySDMinutes": math.nan,
+      "durationSDMinutes": math.nan, "coverageNights": 0.0, "daysObserved": 0}),
+    ("ten nights of fourteen expected cover ten fourteenths",
+     _nights([60.0] * 10 + [math.nan] * 4 + [60.0]), 14,
+     {"coverageNights": 10 / 14, "daysObserved": 10}),
+    ("equal step totals vary by nothing, equal zeros not at all",
+     _nights([60.0] * 3, steps=[5000.0, 5000.0, 0.0]), 2, {"stepVariabilityCV": 0.0}),
+    ("a resting heart rate over the window's mean is its deviation",
+     _nights([60.0] * 3, restingHR=[60.0, 62.0, 67.0]), 2, {"restingHRDeviationBpm": 6.0}),
+])
+def test_circadian_features_of_worked_days(name, nights, window, expected):
+    last = frame.circadian_features(nights, window=window).iloc[-1]
+    for column, value in expected.items():
+        assert last[column] == pytest.approx(value, abs=1e-9, nan_ok=True), (name, column)
+
+
+def test_an_activity_curve_of_ten_active_hours():
+    hours = [f"h{hour:02d}" for hour in range(24)]
+    days = pd.DataFrame([ACTIVE_DAY, ACTIVE_DAY[:-1] + [math.nan]], columns=hours)
+    days["midSleepMinutes"] = days["asleepMinutes"] = math.nan
+    features = frame.circadian_features(days, window=7, hourly=hours)
+    assert features.iloc[0][["activity.m10OnsetHour", "activity.m10", "activity.l5",
+                             "activity.mesor", "activity.relativeAmplitude"]].tolist() == [
+        8.0, 10.0, 0.0, pytest.approx(100 / 24), 1.0]
+    assert math.isnan(features.iloc[1]["activity.m10"])
+
+
+def _features_records(features: pd.DataFrame) -> list[dict]:
+    records = []
+    for row in features.to_dict("records"):
+        record = {"date": row["date"], "coverageNights": row["coverageNights"],
+                  "daysObserved": int(row["daysObserved"])}
+        for key in ("phaseDeviationHours", "stepVariabilityCV", "restingHRDeviationBpm"):
+            if not math.isnan(row[key]):
+                record[key] = row[key]
+        if not math.isnan(row["activity.relativeAmplitude"]):
+            record["activity"] = {"m10OnsetHour": 0, "m10": 1, "l5": 1, "mesor": 1,
+                                  "relativeAmplitude": row["activity.relativeAmplitude"]}
+        records.append(record)
+    return records
+
+
+def test_circadian_classification_equals_the_tools():
+    generator = np.random.default_rng(17)
+    rows = 400
+    features = pd.DataFrame({
+        "date": pd.date_range("2024-01-01", periods=rows).strftime("%Y-%m-%d"),
+        "phaseDeviationHours": generator.choice([np.nan, -2.5, -1.5, -1.0, 0.2, 1.0, 2.0, 2.4],
+                                                rows),
+        "stepVariabilityCV": generator.choice([np.nan, 0.3, 0.6], rows),
+        "activity.relativeAmplitude": generator.choice([np.nan, 0.2, 0.5, 0.8], rows),
+        "restingHRDeviationBpm": generator.choice([np.nan, 4.9, 6.0, 8.0], rows),
+        "coverageNights": generator.choice([0.49, 0.5, 0.8, 1.0], rows),
+        "daysObserved": generator.choice([2, 3, 14], rows),
+        "hrv": generator.choice([np.nan, 40.0], rows)})
+    expected = aldercore.circadian([
+        {"features": record, "hrv": None if math.isnan(hrv) else hrv}
+        for record, hrv in zip(_features_records(features), features["hrv"])])
+    assert frame_rows(frame.circadian_classify(features, hrv="hrv")) == expected
+
+
+TEXTS = ["I am happy", "not happy", "I'm not very happy", "not at all very happy",
+         "Happy!!! \U0001F600 https://example.org/x", "I ALWAYS fail", "don\u2019t", "", "1234",
+         "@Someone never ever nothing", "Ünïcödé words and hell"]
+
+
+def test_mood_note_features_equal_the_tools_and_keep_missing_notes_missing():
+    notes = pd.Series(TEXTS + [None], index=range(100, 100 + len(TEXTS) + 1))
+    result = frame.mood_note_features(notes)
+    expected = aldercore.mood_note([{"text": text} for text in TEXTS])
+    assert result.iloc[:-1].to_dict("records") == expected
+    assert result.index.tolist() == notes.index.tolist()
+    assert result.iloc[-1].isna().all()
+
+
+def test_aggregate_ids_equal_the_tools():
+    generator = np.random.default_rng(23)
+    rows = 300
+    records = pd.DataFrame({
+        "date": pd.date_range("2026-01-01", periods=rows).strftime("%Y-%m-%d"),
+        "dataType": generator.choice(["photo_count_daily", "weather_code_daily",
+                                      "stand_hours_daily"], rows),
+        "value": generator.choice([12.0, 0.0, -0.0, 0.1 + 0.2, 1e300], rows),
+        "unit": generator.choice(["count", "", "kcal"], rows),
+        "sampleCount": generator.choice([np.nan, 0.0, 3.0, -2.0], rows),
+        "quality": generator.choice([np.nan, 0.5, 1.0], rows),
+        "replacesUpstreamRecordId": generator.choice([None, "daily:earlier"], rows),
+        "deleted": generator.choice([False, False, True], rows)})
+    documents = []
+    for row in records.to_dict("records"):
+        if row["deleted"]:
+            document = {"date": row["date"], "dataType": row["dataType"], "deleted": True}
+        else:
+            document = {key: row[key] for key in ("date", "dataType", "value", "unit")}
+            if not math.isnan(row["sampleCount"]):
+                document["sampleCount"] = int(row["sampleCount"])
+            if not math.isnan(row["quality"]):
+                document["quality"] = row["quality"]
+        if row["replacesUpstreamRecordId"] is not None:
+            document["replacesUpstreamRecordId"] = row["replacesUpstreamRecordId"]
+        documents.append(document)
+    assert frame.aggregate_ids(records).tolist() == aldercore.aggregate_id(documents)
+
+
+def _evidence_days(seed: int, rows: int = 240) -> pd.DataFrame:
+    generator = np.random.default_rng(seed)
+    labels = generator.choice([None, "Euthymia", "Mania", "Dysthymia", "Mixed Episode",
+                               "Unknown"], rows)
+    steps = generator.normal(8000, 1500, rows) + np.where(labels == "Mania", 3000, 0)
+    steps[generator.random(rows) < 0.1] = np.nan
+    return pd.DataFrame({"date": pd.date_range("2024-01-01", periods=rows).strftime("%Y-%m-%d"),
+                         "label": labels, "steps": steps.round(1),
+                         "screen": generator.normal(200, 30, rows).round(1),
+                         "rain": generator.normal(3, 1, rows).round(2)})
+
+
+def _observations(days, sources):
+    return [{"date": d, "sourceID": source, "signalID": signal, "value": v}
+            for source, signals in sources.items() for signal in signals
+            for d, v in zip(days["date"], days[signal]) if not math.isnan(v)]
+
+
+@pytest.mark.parametrize("pairs", [pytest.param(False, id="evaluated against the labels"),
+                                   pytest.param(True, id="as pairs of signals")])
+def test_evidence_equals_the_tools(pairs):
+    days = _evidence_days(29)
+    sources = {"phone": ["steps", "screen"], "weather": ["rain"], "watch": []}
+    result = frame.evidence(days, sources=sources, minimum_days_per_group=5,
+                            clear_association_threshold=0.5, pairs=pairs)
+    if pairs:
+        expected = aldercore.evidence({"observations": _observations(days, sources),
+                                       "minimumPairedDays": 5}, pairs=True)
+    else:
+        expected = aldercore.evidence({
+            "sourceIDs": list(sources), "observations": _observations(days, sources),
+            "labels": [{"date": d, "state": s} for d, s in zip(days["date"], days["label"])
+                       if s is not None],
+            "minimumDaysPerGroup": 5, "clearAssociationThreshold": 0.5})
+    rows = [{key: value for key, value in row.items()
+             if not (isinstance(value, float) and math.isnan(value))}
+            for row in result.to_dict("records")]
+    assert rows == expected
+
+
+def test_evidence_has_the_same_columns_with_and_without_an_association():
+    # Frames of several people are stacked (aldercore.dask), so a person without any
+    # association must still have the columns of the strongest one, empty.
+    days = _evidence_days(31)
+    kwargs = {"sources": {"phone": ["steps"]}, "clear_association_threshold": 0.5}
+    found = frame.evidence(days, minimum_days_per_group=5, **kwargs)
+    too_few = frame.evidence(days.iloc[:3], minimum_days_per_group=5, **kwargs)
+    assert found["strongestSignalID"].tolist() == ["steps"]
+    assert too_few["status"].tolist() == ["insufficientOverlap"]
+    assert list(too_few.columns) == list(found.columns)
+    assert too_few.dtypes.equals(found.dtypes)
+
+
+def _days(**changes):
+    days = generated_days(5, seed=2)
+    for column, value in changes.items():
+        if value is None:
+            days = days.drop(columns=column)
+        else:
+            days[column] = value
+    return days
+
+
+@pytest.mark.parametrize("call, error, message", [
+    pytest.param(lambda: frame.classify(_days(sentiment=None)), ValueError,
+                 "missing column 'sentiment'", id="a missing column is named"),
+    pytest.param(lambda: frame.classify(_days(sleep_hours=[7, 7, np.nan, 7, 7])), ValueError,
+                 "column 'sleep_hours', row 2: missing value", id="a missing value names its row"),
+    pytest.param(lambda: frame.classify(_days(posts=[1.0, 2.5, 3.0, 4.0, 5.0])), ValueError,
+                 "column 'posts', row 1: 2.5 is not a whole number",
+                 id="a fractional count is refused"),
+    pytest.param(lambda: frame.classify(_days(steps=["a", "b", "c", "d", "e"])), TypeError,
+                 "column 'steps': expected numbers", id="text in a number column is refused"),
+    pytest.param(lambda: frame.classify(_days(), baseline={"avgSleep": 7}), ValueError,
+                 "baseline: missing key 'avgPosts'", id="an incomplete baseline is refused"),
+    pytest.param(lambda: frame.classify(_with_self_reports(_days()).assign(
+        **{"selfReported.source": "algorithmic"})), ValueError,
+        "column 'selfReported.source', row 3: a report needs the source",
+        id="a self-report cannot be algorithmic"),
+    pytest.param(lambda: frame.circadian_features(_nights([60.0]), window=0), ValueError,
+                 "window: must be at least 1", id="an empty window is refused"),
+    pytest.param(lambda: frame.circadian_features(
+        pd.DataFrame({"midSleepMinutes": [60.0], "asleepMinutes": [np.nan]}), window=3),
+        ValueError, "a session needs both", id="half a session is refused"),
+    pytest.param(lambda: frame.mood_note_features(["fine", 3]), TypeError,
+                 "column 'text', row 1: expected a str or None, got int",
+                 id="a note that is not text names its row"),
+    pytest.param(lambda: frame.aggregate_ids(pd.DataFrame({
+        "date": ["2026-03-01"], "dataType": ["Photo_count_daily"], "value": [1.0],
+        "unit": ["count"]})), ValueError, "column 'dataType', row 0: 'Photo_count_daily'",
+        id="an unknown data type is refused"),
+    pytest.param(lambda: frame.aggregate_ids(pd.DataFrame({
+        "date": ["2026-03-01"], "dataType": ["photo_count_daily"], "value": [np.nan],
+        "unit": ["count"]})), ValueError, "column 'value', row 0: missing",
+        id="a value record without a value is refused"),
+    pytest.param(lambda: frame.evidence(_evidence_days(1).assign(label="Manic"),
+                                        sources={"phone": ["steps"]}, minimum_days_per_group=1,
+                                        clear_association_threshold=0.5), ValueError,
+                 "column 'label', row 0: 'Manic' is not a BipolarState raw value",
+                 id="a legacy state text is not a label"),
+])
+def test_bad_input_raises(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert message in str(raised.value)
+
+
+def test_float64_and_int64_columns_are_read_in_place():
+    # The arrays handed to the extension are the frame's own memory, not copies.
+    days = generated_days(10, seed=4)
+    assert np.shares_memory(frame._numbers(days, "sleep_hours"), days["sleep_hours"].to_numpy())
+    assert np.shares_memory(frame._numbers(days, "posts", integer=True),
+                            days["posts"].to_numpy())
