@@ -11,9 +11,10 @@
 namespace aldercore {
 
 // Values by key, each a binary value, a text or a native date. Nothing here reports an
-// error: an entry that cannot be read reads as absent and a write that cannot be made is
-// dropped. Every operation on one key is safe from any thread; there is no transaction
-// over several keys, so a reader can see two keys written one after the other half done.
+// error: an entry that cannot be read reads as absent, and a write that cannot be made now
+// is kept and made later (see SQLiteKeyValueStore). Every operation on one key is safe from any
+// thread; there is no transaction over several keys, so a reader can see two keys written one after
+// the other half done.
 class KeyValueStore {
 public:
   using Value = std::variant<Data, std::string, Instant>;
