@@ -1,12 +1,17 @@
 #include "Aldercore/stores/AppGroupDefaults.h"
 
 #include "Aldercore/stores/AppGroup.h"
+#include "Aldercore/stores/FallbackKeyValueStore.h"
 #include "Aldercore/stores/FileSystem.h"
 #include "Aldercore/stores/InMemoryKeyValueStore.h"
 #include "Aldercore/stores/SQLiteKeyValueStore.h"
 
 namespace aldercore::AppGroupDefaults {
 namespace {
+
+// How often a program that fell back tries the suite again: rarely enough that a suite
+// that stays unopenable costs next to nothing.
+constexpr std::chrono::seconds kSuiteRetryInterval{1};
 
 std::shared_ptr<KeyValueStore> openIn(const std::optional<std::filesystem::path>& folder) {
   if (!folder || !FileSystem::standard()->createDirectories(*folder)) return nullptr;
@@ -27,7 +32,13 @@ std::shared_ptr<KeyValueStore> openStandard(const StoreLocations& locations) {
 
 std::shared_ptr<KeyValueStore> open(std::string_view suiteName, const StoreLocations& locations) {
   if (auto store = openSuite(suiteName, locations)) return store;
-  return openStandard(locations);
+  auto standard = openStandard(locations);
+  // Without a home or with an identifier that is not a plain name there is no suite to
+  // wait for; any other cause may pass.
+  if (!locations.containerDirectory(suiteName)) return standard;
+  return std::make_shared<FallbackKeyValueStore>(
+      [suite = std::string(suiteName), locations] { return openSuite(suite, locations); },
+      std::move(standard), kSuiteRetryInterval);
 }
 
 std::shared_ptr<KeyValueStore> shared() {

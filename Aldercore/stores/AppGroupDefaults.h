@@ -22,7 +22,10 @@ std::shared_ptr<KeyValueStore> openSuite(std::string_view suiteName,
 // programs of the group do not see; an in-memory store when even that cannot be opened.
 std::shared_ptr<KeyValueStore> openStandard(const StoreLocations& locations);
 
-// The suite when it opens, else, silently, the standard store. Never fails.
+// The suite when it opens, else, silently, the standard store; when the suite failed for a
+// cause that can pass (not a missing home or a bad identifier), it is tried again, at most
+// once a second, and used from then on (see FallbackKeyValueStore). Never fails. A busy
+// suite is no failure: its writes wait (see SQLiteKeyValueStore).
 std::shared_ptr<KeyValueStore> open(std::string_view suiteName,
                                     const StoreLocations& locations = StoreLocations::current());
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace aldercore {
 namespace {
@@ -189,6 +190,36 @@ TEST(AppGroupDefaultsTest, FallsBackSilentlyWhenTheSuiteCannotBeOpened) {
       EXPECT_TRUE(!standard || !standard->data("dashboard.snapshot.latest"));
     }
   }
+}
+
+// A file in the way of the container is a cause that can pass: once it is gone, the
+// program uses the suite, carrying over what it wrote meanwhile.
+TEST(AppGroupDefaultsTest, AProgramThatFellBackUsesTheSuiteOnceItCanBeOpened) {
+  TemporaryFolder folder;
+  const auto container = folder / "home/.local/share/group.org.solvane.tests";
+  std::filesystem::create_directories(container.parent_path());
+  std::ofstream(container) << "in the way";
+
+  const auto store = AppGroupDefaults::open(kGroup, locationsIn(folder));
+  store->set("complication.latestState", std::string("Mania"));
+  store->set("dashboard.snapshot.latest", Data{1});
+  store->remove("dashboard.snapshot.latest");
+
+  std::filesystem::remove(container);
+  // The suite is tried again at most once a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  store->set("dashboard.snapshot.updatedAt", Instant::fromSecondsSinceReferenceDate(5.0));
+  EXPECT_EQ(store->string("complication.latestState"), "Mania");
+
+  const auto suite = SQLiteKeyValueStore::open(container / "defaults.sqlite");
+  ASSERT_TRUE(suite);
+  EXPECT_EQ(suite->string("complication.latestState"), "Mania");
+  EXPECT_EQ(suite->value("dashboard.snapshot.latest"), std::nullopt);
+  EXPECT_EQ(suite->date("dashboard.snapshot.updatedAt"),
+            Instant::fromSecondsSinceReferenceDate(5.0));
+  // What another program writes to the suite now reaches this one.
+  suite->set("complication.latestState", std::string("Euthymia"));
+  EXPECT_EQ(store->string("complication.latestState"), "Euthymia");
 }
 
 }  // namespace
