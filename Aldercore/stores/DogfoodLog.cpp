@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <system_error>
@@ -15,6 +16,10 @@ namespace aldercore {
 namespace {
 
 using Event = DogfoodLog::Event;
+
+// Long enough for another program's rewrite of a large log, short enough that a program
+// that stopped while holding the lock holds up no one for long.
+constexpr std::chrono::seconds kLockWait{5};
 
 // 48 hours, either way, boundary included.
 constexpr double kMissedElevationWindowSeconds = 172'800.0;
@@ -114,6 +119,17 @@ DogfoodLog::DogfoodLog(std::string_view appGroupIdentifier, Options options)
 
 DogfoodLog::~DogfoodLog() = default;
 
+template <class Work>
+auto DogfoodLog::withFileLocked(Work work) const {
+  std::unique_ptr<FileSystem::Lock> lock;
+  if (m_fileURL) {
+    lock = m_options.fileSystem->lockFile(m_fileURL->parent_path() / lockFileName, kLockWait);
+    // Under the lock no other rewrite runs, so every temporary of the log's is left over.
+    if (lock) m_options.fileSystem->removeLeftoverTemporaries(*m_fileURL);
+  }
+  return work();
+}
+
 DogfoodLog::ReadResult DogfoodLog::readAllEvents() const {
   ReadResult result;
   if (!m_fileURL) return result;
@@ -157,6 +173,10 @@ void DogfoodLog::printDiagnostic(const std::string& error) const {
 
 void DogfoodLog::log(Event event, bool replacesTheDay) {
   if (!m_fileURL) return;
+  withFileLocked([&] { rewriteWith(std::move(event), replacesTheDay); });
+}
+
+void DogfoodLog::rewriteWith(Event event, bool replacesTheDay) {
   ReadResult read = readAllEvents();
   if (read.failure) {
     // Rewriting now would replace everything in the file with this one event.
@@ -209,7 +229,8 @@ std::future<void> DogfoodLog::logSelfReport(std::string date, BipolarState state
 }
 
 std::future<std::vector<Event>> DogfoodLog::allEvents() {
-  return m_executor.submit([this] { return readAllEvents().events; });
+  return m_executor.submit(
+      [this] { return withFileLocked([this] { return readAllEvents(); }).events; });
 }
 
 std::vector<ShadowDay> DogfoodLog::shadowDays(std::span<const Event> events) {
@@ -230,7 +251,7 @@ std::vector<ShadowDay> DogfoodLog::shadowDays(std::span<const Event> events) {
 
 std::future<ShadowSummary> DogfoodLog::shadowSummary() {
   return m_executor.submit([this] {
-    const std::vector<Event> events = readAllEvents().events;
+    const std::vector<Event> events = withFileLocked([this] { return readAllEvents(); }).events;
     const std::vector<ShadowDay> days = shadowDays(events);
     return ShadowEvaluator::evaluate(days);
   });
@@ -238,7 +259,7 @@ std::future<ShadowSummary> DogfoodLog::shadowSummary() {
 
 std::future<std::int64_t> DogfoodLog::missedElevationCount() {
   return m_executor.submit([this]() -> std::int64_t {
-    const std::vector<Event> events = readAllEvents().events;
+    const std::vector<Event> events = withFileLocked([this] { return readAllEvents(); }).events;
     std::vector<double> euthymicOutputs;
     for (const Event& event : events) {
       if (event.kind == Event::Kind::classifier && event.state() == BipolarState::euthymia) {
@@ -263,12 +284,14 @@ std::future<std::int64_t> DogfoodLog::missedElevationCount() {
 }
 
 std::future<std::string> DogfoodLog::exportText() {
-  return m_executor.submit([this] { return joined(encodedLines(readAllEvents().events)); });
+  return m_executor.submit([this] {
+    return joined(encodedLines(withFileLocked([this] { return readAllEvents(); }).events));
+  });
 }
 
 std::future<void> DogfoodLog::clear() {
   return m_executor.submit([this] {
-    if (m_fileURL) m_options.fileSystem->removeFile(*m_fileURL);
+    if (m_fileURL) withFileLocked([this] { return m_options.fileSystem->removeFile(*m_fileURL); });
   });
 }
 

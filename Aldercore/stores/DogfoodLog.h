@@ -34,9 +34,12 @@ namespace aldercore {
 // a container the log is empty and logging does nothing; a line that is not UTF-8 or does
 // not decode is skipped (and dropped by the next rewrite); a file that cannot be read at
 // all reads as empty and is never overwritten; a failed write prints one line,
-// "[DogfoodLog] write failed: " and the error, and leaves the file as it was. Two logs on
-// one file (two processes) are not coordinated: each rewrite is whole, but one can undo
-// the other's last change.
+// "[DogfoodLog] write failed: " and the error, and leaves the file as it was. Logs on one
+// file (the group's programs, or two objects in one) take turns: each operation holds an
+// advisory lock on "dogfood-log.jsonl.lock" beside the log while it runs, so no rewrite
+// undoes another's change, and first removes the temporary files a rewrite killed midway
+// left. A lock that another program keeps for more than five seconds is not waited for
+// longer: the operation then runs without it, as a whole-file rewrite that stays atomic.
 class DogfoodLog {
 public:
   struct Event {
@@ -74,6 +77,7 @@ public:
   };
 
   static constexpr std::string_view fileName = "dogfood-log.jsonl";
+  static constexpr std::string_view lockFileName = "dogfood-log.jsonl.lock";
 
   // The log of this process's app group (AppGroup::identifier()), created on first use.
   static DogfoodLog& shared();
@@ -127,7 +131,11 @@ private:
   ReadResult readAllEvents() const;
   void writeAllEvents(const std::vector<Event>& events) const;
   void log(Event event, bool replacesTheDay);
+  void rewriteWith(Event event, bool replacesTheDay);
   void printDiagnostic(const std::string& error) const;
+  // Runs `work` holding the lock on the log's file, after removing what killed rewrites left.
+  template <class Work>
+  auto withFileLocked(Work work) const;
 
   Options m_options;
   std::optional<std::filesystem::path> m_fileURL;

@@ -1,9 +1,12 @@
 #include "Aldercore/stores/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +50,35 @@ void writeAll(int descriptor, std::string_view contents, const std::string& what
   }
 }
 
+// The temporary files of a replacement are "." + the file's name + "." + six letters or
+// digits (mkstemp's).
+std::string temporaryPrefix(const std::filesystem::path& path) {
+  return "." + path.filename().string() + ".";
+}
+constexpr std::string_view kTemporarySuffix = "XXXXXX";
+
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTemporarySuffix.size() || name.rfind(prefix, 0) != 0) {
+    return false;
+  }
+  return std::all_of(
+      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      });
+}
+
+class FileLock final : public FileSystem::Lock {
+public:
+  explicit FileLock(int descriptor) : m_descriptor(descriptor) {}
+  // Closing the descriptor lets go of the lock.
+  ~FileLock() override { ::close(m_descriptor); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+private:
+  int m_descriptor;
+};
+
 class PosixFileSystem final : public FileSystem {
 public:
   std::optional<std::string> readFile(const std::filesystem::path& path) override {
@@ -73,10 +105,8 @@ public:
     const std::string what = "cannot write " + path.string();
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     // A hidden name beside the file: the rename stays inside one file system.
-    std::string hiddenName = ".";
-    hiddenName += path.filename().string();
-    hiddenName += ".XXXXXX";
-    std::string temporary = (folder / hiddenName).string();
+    std::string temporary =
+        (folder / (temporaryPrefix(path) + std::string(kTemporarySuffix))).string();
     // mkstemp creates the file with mode 0600.
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) throwError(errno, what);
@@ -94,6 +124,33 @@ public:
     if (directory.get() < 0 || ::fsync(directory.get()) != 0) {
       throwError(errno, "replaced " + path.string() + " but cannot sync its folder");
     }
+  }
+
+  void removeLeftoverTemporaries(const std::filesystem::path& path) override {
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (isTemporaryOf(name, prefix) && entry.is_regular_file(error))
+        ::unlink(entry.path().c_str());
+    }
+  }
+
+  std::unique_ptr<Lock> lockFile(const std::filesystem::path& path,
+                                 std::chrono::milliseconds timeout) override {
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) return nullptr;
+    auto lock = std::make_unique<FileLock>(descriptor);
+    // Polled rather than blocking, so that the wait has an end.
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+        return nullptr;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return lock;
   }
 
   bool removeFile(const std::filesystem::path& path) override {

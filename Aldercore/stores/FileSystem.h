@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,12 @@ namespace aldercore {
 // fail. Failures throw std::system_error, whose text names the operation and the path.
 class FileSystem {
 public:
+  // Held until destroyed; see `lockFile`.
+  class Lock {
+  public:
+    virtual ~Lock() = default;
+  };
+
   virtual ~FileSystem() = default;
 
   // The operating system's files. Stateless and safe from any thread.
@@ -26,6 +33,19 @@ public:
   // moment leaves the old content or the new one, never a mix. On failure the old file
   // is as it was and the temporary file is gone.
   virtual void replaceFile(const std::filesystem::path& path, std::string_view contents) = 0;
+
+  // Removes the temporary files of `replaceFile(path, …)` that a process killed in the
+  // middle of one left beside `path`, and nothing else. Call it only while no replacement
+  // of `path` can be running (holding `lockFile` of a file every writer locks).
+  virtual void removeLeftoverTemporaries(const std::filesystem::path& path) = 0;
+
+  // An exclusive advisory lock on the file at `path`, created (mode 0600, empty) when
+  // missing, held until the returned object is destroyed. Every other lock of the file,
+  // in any process or in this one, waits for it; the system drops it when the process
+  // dies. Waits up to `timeout`; nothing when the lock is not had by then or the file
+  // cannot be made.
+  virtual std::unique_ptr<Lock> lockFile(const std::filesystem::path& path,
+                                         std::chrono::milliseconds timeout) = 0;
 
   // False when there was no file or it could not be removed.
   virtual bool removeFile(const std::filesystem::path& path) = 0;

@@ -28,6 +28,13 @@ public:
     }
     m_real->replaceFile(path, contents);
   }
+  void removeLeftoverTemporaries(const std::filesystem::path& path) override {
+    m_real->removeLeftoverTemporaries(path);
+  }
+  std::unique_ptr<Lock> lockFile(const std::filesystem::path& path,
+                                 std::chrono::milliseconds timeout) override {
+    return m_real->lockFile(path, timeout);
+  }
   bool removeFile(const std::filesystem::path& path) override { return m_real->removeFile(path); }
   bool createDirectories(const std::filesystem::path& path) override {
     return m_real->createDirectories(path);

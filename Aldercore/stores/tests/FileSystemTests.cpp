@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -107,6 +108,42 @@ TEST(FileSystemTest, CreatesMissingFoldersPrivateAndKeepsExistingOnes) {
 
   EXPECT_TRUE(files->removeFile(folder / "file"));
   EXPECT_FALSE(files->removeFile(folder / "file"));
+}
+
+TEST(FileSystemTest, RemovesOnlyTheLeftoverTemporariesOfTheFilesOwnNaming) {
+  TemporaryFolder folder;
+  const auto files = FileSystem::standard();
+  const auto path = folder / "dogfood-log.jsonl";
+  for (const char* name :
+       {"dogfood-log.jsonl", ".dogfood-log.jsonl.a1B2c3", ".dogfood-log.jsonl.ZZZZZZ",
+        ".dogfood-log.jsonl.a1B2c", ".dogfood-log.jsonl.a1B2c3d", ".dogfood-log.jsonl.a1-2c3",
+        "dogfood-log.jsonl.lock", ".other.jsonl.a1B2c3", "dogfood-log.jsonl.a1B2c3"}) {
+    std::ofstream(folder / name) << "x";
+  }
+  // A folder of the naming is not a file a rewrite made.
+  std::filesystem::create_directory(folder / ".dogfood-log.jsonl.Folder");
+
+  files->removeLeftoverTemporaries(path);
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::vector<std::string>{".dogfood-log.jsonl.Folder", ".dogfood-log.jsonl.a1-2c3",
+                                      ".dogfood-log.jsonl.a1B2c", ".dogfood-log.jsonl.a1B2c3d",
+                                      ".other.jsonl.a1B2c3", "dogfood-log.jsonl",
+                                      "dogfood-log.jsonl.a1B2c3", "dogfood-log.jsonl.lock"}));
+}
+
+TEST(FileSystemTest, ALockIsHeldUntilItGoesAndWaitedForAtMostTheTimeout) {
+  TemporaryFolder folder;
+  const auto files = FileSystem::standard();
+  const auto path = folder / "dogfood-log.jsonl.lock";
+  auto held = files->lockFile(path, std::chrono::milliseconds(0));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(permissions(path), 0600u);
+  // A second lock of the same file in this process waits for the first.
+  EXPECT_EQ(files->lockFile(path, std::chrono::milliseconds(50)), nullptr);
+  held.reset();
+  EXPECT_NE(files->lockFile(path, std::chrono::milliseconds(0)), nullptr);
+  EXPECT_EQ(files->lockFile(folder / "missing" / "file.lock", std::chrono::milliseconds(0)),
+            nullptr);
 }
 
 }  // namespace
