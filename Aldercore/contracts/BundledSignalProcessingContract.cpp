@@ -1,6 +1,6 @@
 #include "Aldercore/contracts/BundledSignalProcessingContract.h"
 
-#include "Aldercore/contracts/ResourceBundle.h"
+#include "Aldercore/platform/ResourceBundle.h"
 #include "Aldercore/foundations/JSONCoders.h"
 
 #include <cstdio>

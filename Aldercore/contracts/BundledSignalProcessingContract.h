@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/contracts/ResourceEnvironment.h"
+#include "Aldercore/platform/ResourceEnvironment.h"
 #include "Aldercore/contracts/SignalProcessingContract.h"
 
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "Aldercore/stores/ComplicationStore.h"
 
 #include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/AppGroup.h"
-#include "Aldercore/stores/AppGroupDefaults.h"
+#include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/platform/AppGroupDefaults.h"
 
 namespace aldercore {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
-#include "Aldercore/stores/KeyValueStore.h"
+#include "Aldercore/platform/KeyValueStore.h"
 #include "Aldercore/stores/WatchStateSnapshot.h"
-#include "Aldercore/stores/WidgetCenter.h"
+#include "Aldercore/platform/WidgetCenter.h"
 
 #include <memory>
 #include <mutex>

@@ -2,7 +2,7 @@
 
 #include "Aldercore/classification/ShadowEvaluator.h"
 #include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/AppGroup.h"
+#include "Aldercore/platform/AppGroup.h"
 
 #include <unicode/utf8.h>
 

@@ -6,9 +6,9 @@
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/foundations/JSONFields.h"
 #include "Aldercore/foundations/RawValueEnum.h"
-#include "Aldercore/stores/FileSystem.h"
-#include "Aldercore/stores/SerialExecutor.h"
-#include "Aldercore/stores/StoreLocations.h"
+#include "Aldercore/platform/FileSystem.h"
+#include "Aldercore/platform/SerialExecutor.h"
+#include "Aldercore/platform/StoreLocations.h"
 
 #include <cstdint>
 #include <filesystem>

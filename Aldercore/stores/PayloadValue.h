@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/stores/Data.h"
+#include "Aldercore/platform/Data.h"
 
 #include <map>
 #include <memory>

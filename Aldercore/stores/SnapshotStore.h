@@ -2,7 +2,7 @@
 
 #include "Aldercore/contracts/DashboardSnapshot.h"
 #include "Aldercore/foundations/Instant.h"
-#include "Aldercore/stores/KeyValueStore.h"
+#include "Aldercore/platform/KeyValueStore.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Aldercore/stores/WatchConnectionEvidenceStore.h"
 
 #include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/AppGroupDefaults.h"
+#include "Aldercore/platform/AppGroupDefaults.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Aldercore/stores/KeyValueStore.h"
-#include "Aldercore/stores/NotificationCenter.h"
+#include "Aldercore/platform/KeyValueStore.h"
+#include "Aldercore/platform/NotificationCenter.h"
 #include "Aldercore/stores/WatchConnectionEvidence.h"
 #include "Aldercore/stores/WatchStateAcknowledgement.h"
 #include "Aldercore/stores/WatchStateSnapshot.h"

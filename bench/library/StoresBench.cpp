@@ -6,7 +6,7 @@
 #include "Aldercore/foundations/JSONCoders.h"
 #include "Aldercore/foundations/JSONCoding.h"
 #include "Aldercore/stores/DogfoodLog.h"
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 

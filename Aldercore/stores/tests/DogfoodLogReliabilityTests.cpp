@@ -1,7 +1,7 @@
 #include "Aldercore/foundations/JSONCoding.h"
 #include "Aldercore/stores/DogfoodLog.h"
-#include "Aldercore/stores/tests/ChildProcess.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
+#include "Aldercore/platform/tests/ChildProcess.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Aldercore/stores/DogfoodLog.h"
-#include "Aldercore/stores/tests/FaultyFileSystem.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
+#include "Aldercore/platform/tests/FaultyFileSystem.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
 #include "Aldercore/stores/SnapshotStore.h"
 #include "Aldercore/stores/tests/RecordingKeyValueStore.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
-#include "Aldercore/stores/AppGroupDefaults.h"
+#include "Aldercore/platform/AppGroupDefaults.h"
 
-#include "Aldercore/stores/AppGroup.h"
-#include "Aldercore/stores/FallbackKeyValueStore.h"
-#include "Aldercore/stores/FileSystem.h"
-#include "Aldercore/stores/InMemoryKeyValueStore.h"
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/platform/FallbackKeyValueStore.h"
+#include "Aldercore/platform/FileSystem.h"
+#include "Aldercore/platform/InMemoryKeyValueStore.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
 
 namespace aldercore::AppGroupDefaults {
 namespace {

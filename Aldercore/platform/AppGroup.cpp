@@ -1,4 +1,4 @@
-#include "Aldercore/stores/AppGroup.h"
+#include "Aldercore/platform/AppGroup.h"
 
 #include <cstdlib>
 

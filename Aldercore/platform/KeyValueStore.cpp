@@ -1,4 +1,4 @@
-#include "Aldercore/stores/KeyValueStore.h"
+#include "Aldercore/platform/KeyValueStore.h"
 
 #include <utility>
 

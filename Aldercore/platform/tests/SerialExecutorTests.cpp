@@ -1,4 +1,4 @@
-#include "Aldercore/stores/SerialExecutor.h"
+#include "Aldercore/platform/SerialExecutor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Aldercore/stores/AppGroup.h"
-#include "Aldercore/stores/AppGroupDefaults.h"
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
+#include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/platform/AppGroupDefaults.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Aldercore/stores/KeyValueStore.h"
-#include "Aldercore/stores/StoreLocations.h"
+#include "Aldercore/platform/KeyValueStore.h"
+#include "Aldercore/platform/StoreLocations.h"
 
 #include <memory>
 #include <string_view>

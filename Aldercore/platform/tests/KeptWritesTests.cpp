@@ -1,10 +1,10 @@
 // Writes made while another connection holds the database's write lock past the busy
 // timeout: kept, read back at once, and made later in call order, or lost with one line.
 
-#include "Aldercore/stores/AppGroupDefaults.h"
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
-#include "Aldercore/stores/tests/ChildProcess.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
+#include "Aldercore/platform/AppGroupDefaults.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/tests/ChildProcess.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/Instant.h"
-#include "Aldercore/stores/Data.h"
+#include "Aldercore/platform/Data.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Aldercore/stores/tests/ChildProcess.h"
+#include "Aldercore/platform/tests/ChildProcess.h"
 
 #include <cerrno>
 #include <cstdio>

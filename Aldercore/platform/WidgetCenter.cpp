@@ -1,4 +1,4 @@
-#include "Aldercore/stores/WidgetCenter.h"
+#include "Aldercore/platform/WidgetCenter.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
-#include "Aldercore/stores/FileSystem.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
+#include "Aldercore/platform/FileSystem.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Aldercore/stores/StoreLocations.h"
+#include "Aldercore/platform/StoreLocations.h"
 
 #include <algorithm>
 #include <array>

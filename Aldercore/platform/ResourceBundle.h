@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/contracts/ResourceEnvironment.h"
+#include "Aldercore/platform/ResourceEnvironment.h"
 
 #include <filesystem>
 #include <optional>

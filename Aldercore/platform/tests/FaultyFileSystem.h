@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/stores/FileSystem.h"
+#include "Aldercore/platform/FileSystem.h"
 
 #include <atomic>
 #include <cerrno>

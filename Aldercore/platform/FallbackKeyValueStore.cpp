@@ -1,4 +1,4 @@
-#include "Aldercore/stores/FallbackKeyValueStore.h"
+#include "Aldercore/platform/FallbackKeyValueStore.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
 
 #include <sqlite3.h>
 

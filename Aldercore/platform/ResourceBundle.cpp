@@ -1,4 +1,4 @@
-#include "Aldercore/contracts/ResourceBundle.h"
+#include "Aldercore/platform/ResourceBundle.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Aldercore/stores/NotificationCenter.h"
+#include "Aldercore/platform/NotificationCenter.h"
 
 #include <algorithm>
 #include <mutex>

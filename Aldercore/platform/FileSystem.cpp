@@ -1,4 +1,4 @@
-#include "Aldercore/stores/FileSystem.h"
+#include "Aldercore/platform/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>

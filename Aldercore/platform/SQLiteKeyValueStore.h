@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/stores/KeyValueStore.h"
+#include "Aldercore/platform/KeyValueStore.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,8 +1,8 @@
-#include "Aldercore/stores/AppGroupDefaults.h"
-#include "Aldercore/stores/InMemoryKeyValueStore.h"
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
-#include "Aldercore/stores/tests/ChildProcess.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
+#include "Aldercore/platform/AppGroupDefaults.h"
+#include "Aldercore/platform/InMemoryKeyValueStore.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/tests/ChildProcess.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

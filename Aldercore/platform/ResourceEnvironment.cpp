@@ -1,4 +1,4 @@
-#include "Aldercore/contracts/ResourceEnvironment.h"
+#include "Aldercore/platform/ResourceEnvironment.h"
 
 #include <cerrno>
 #include <cstdio>

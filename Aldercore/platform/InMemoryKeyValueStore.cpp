@@ -1,4 +1,4 @@
-#include "Aldercore/stores/InMemoryKeyValueStore.h"
+#include "Aldercore/platform/InMemoryKeyValueStore.h"
 
 namespace aldercore {
 
