@@ -1,10 +1,18 @@
 #include "Aldercore/stores/ComplicationStore.h"
 
-#include "Aldercore/foundations/JSONCoding.h"
 #include "Aldercore/platform/AppGroup.h"
 #include "Aldercore/platform/AppGroupDefaults.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 namespace aldercore {
+namespace {
+
+// The platform's default date form, seconds since 2001-01-01, as the watch has always
+// stored its copy of the phone's snapshot.
+constexpr StoredJSON<WatchStateSnapshot> kStoredPhoneSnapshot(
+    DateCodingStrategy::secondsSinceReferenceDate);
+
+}  // namespace
 
 const std::string& ComplicationStore::appGroupId() { return AppGroup::identifier(); }
 
@@ -31,13 +39,7 @@ void ComplicationStore::setLatestState(BipolarState state) {
 std::optional<WatchStateSnapshot> ComplicationStore::latestPhoneSnapshot() const {
   const auto stored = m_defaults->data(phoneSnapshotKey);
   if (!stored) return std::nullopt;
-  const JSONDecoder decoder;
-  try {
-    return decoder.decode<WatchStateSnapshot>(
-        std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
-  } catch (const DecodingError&) {
-    return std::nullopt;
-  }
+  return kStoredPhoneSnapshot.decode(*stored);
 }
 
 std::optional<Instant> ComplicationStore::latestPhoneSnapshotReceivedAt() const {
@@ -52,7 +54,7 @@ bool ComplicationStore::applyPhoneSnapshot(const WatchStateSnapshot& snapshot, I
     if (existing && existing->generatedAt > snapshot.generatedAt) return false;
     Data encoded;
     try {
-      encoded = dataFromText(JSONEncoder().encode(snapshot));
+      encoded = kStoredPhoneSnapshot.encode(snapshot);
     } catch (const EncodingError&) {
       return false;
     }

@@ -2,8 +2,8 @@
 
 #include "Aldercore/foundations/BipolarState.h"
 #include "Aldercore/platform/KeyValueStore.h"
-#include "Aldercore/stores/WatchStateSnapshot.h"
 #include "Aldercore/platform/WidgetCenter.h"
+#include "Aldercore/stores/WatchStateSnapshot.h"
 
 #include <memory>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "Aldercore/stores/DogfoodLog.h"
 
 #include "Aldercore/classification/ShadowEvaluator.h"
-#include "Aldercore/foundations/JSONCoding.h"
 #include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 #include <unicode/utf8.h>
 
@@ -24,15 +24,7 @@ constexpr std::chrono::seconds kLockWait{5};
 // 48 hours, either way, boundary included.
 constexpr double kMissedElevationWindowSeconds = 172'800.0;
 
-const JSONEncoder& eventEncoder() {
-  static const JSONEncoder encoder(DateCodingStrategy::iso8601);
-  return encoder;
-}
-
-const JSONDecoder& eventDecoder() {
-  static const JSONDecoder decoder(DateCodingStrategy::iso8601);
-  return decoder;
-}
+constexpr StoredJSON<Event> kStoredEvent(DateCodingStrategy::iso8601);
 
 bool isUTF8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -51,7 +43,7 @@ std::vector<std::string> encodedLines(const std::vector<Event>& events) {
   lines.reserve(events.size());
   for (const Event& event : events) {
     try {
-      lines.push_back(eventEncoder().encode(event));
+      lines.push_back(kStoredEvent.encodeText(event));
     } catch (const EncodingError&) {
     }
   }
@@ -149,10 +141,7 @@ DogfoodLog::ReadResult DogfoodLog::readAllEvents() const {
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (line.empty() || !isUTF8(line)) continue;
-    try {
-      result.events.push_back(eventDecoder().decode<Event>(line));
-    } catch (const DecodingError&) {
-    }
+    if (auto event = kStoredEvent.decode(line)) result.events.push_back(std::move(*event));
   }
   return result;
 }

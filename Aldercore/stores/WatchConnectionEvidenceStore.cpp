@@ -1,11 +1,16 @@
 #include "Aldercore/stores/WatchConnectionEvidenceStore.h"
 
-#include "Aldercore/foundations/JSONCoding.h"
 #include "Aldercore/platform/AppGroupDefaults.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 #include <string>
 
 namespace aldercore {
+namespace {
+
+constexpr StoredJSON<WatchConnectionEvidence> kStoredEvidence(DateCodingStrategy::iso8601);
+
+}  // namespace
 
 WatchConnectionEvidenceStore& WatchConnectionEvidenceStore::shared() {
   static WatchConnectionEvidenceStore store;
@@ -26,13 +31,7 @@ WatchConnectionEvidence WatchConnectionEvidenceStore::evidence() const {
 WatchConnectionEvidence WatchConnectionEvidenceStore::load() const {
   const auto stored = m_defaults->data(key);
   if (!stored) return {};
-  const JSONDecoder decoder(DateCodingStrategy::iso8601);
-  try {
-    return decoder.decode<WatchConnectionEvidence>(
-        std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
-  } catch (const DecodingError&) {
-    return {};
-  }
+  return kStoredEvidence.decode(*stored).value_or(WatchConnectionEvidence{});
 }
 
 void WatchConnectionEvidenceStore::mutate(
@@ -44,8 +43,7 @@ void WatchConnectionEvidenceStore::mutate(
     change(updated);
     if (updated == current) return;
     try {
-      const JSONEncoder encoder(DateCodingStrategy::iso8601);
-      m_defaults->set(key, dataFromText(encoder.encode(updated)));
+      m_defaults->set(key, kStoredEvidence.encode(updated));
     } catch (const EncodingError&) {
       // The change is lost, but it was a change: observers still hear of it.
     }
