@@ -1,7 +1,6 @@
 #include "Aldercore/stores/ComplicationStore.h"
 
 #include "Aldercore/platform/AppGroup.h"
-#include "Aldercore/platform/AppGroupDefaults.h"
 #include "Aldercore/stores/StoredJSON.h"
 
 namespace aldercore {
@@ -21,10 +20,8 @@ ComplicationStore& ComplicationStore::shared() {
   return store;
 }
 
-ComplicationStore::ComplicationStore(std::shared_ptr<KeyValueStore> defaults,
-                                     WidgetCenter& widgetCenter)
-    : m_defaults(defaults ? std::move(defaults) : AppGroupDefaults::shared()),
-      m_widgetCenter(widgetCenter) {}
+ComplicationStore::ComplicationStore(const Environment& environment)
+    : m_defaults(environment.defaults()), m_widgetCenter(environment.widgetCenter) {}
 
 BipolarState ComplicationStore::latestState() const {
   const auto stored = m_defaults->string(key);
@@ -33,7 +30,7 @@ BipolarState ComplicationStore::latestState() const {
 
 void ComplicationStore::setLatestState(BipolarState state) {
   m_defaults->set(key, std::string(rawValue(state)));
-  m_widgetCenter.reloadAllTimelines();
+  m_widgetCenter->reloadAllTimelines();
 }
 
 std::optional<WatchStateSnapshot> ComplicationStore::latestPhoneSnapshot() const {
@@ -64,7 +61,7 @@ bool ComplicationStore::applyPhoneSnapshot(const WatchStateSnapshot& snapshot, I
     m_defaults->set(key, std::string(rawValue(snapshot.state())));
   }
   // Outside the lock: a widget host's handler may read the store or apply a snapshot.
-  m_widgetCenter.reloadAllTimelines();
+  m_widgetCenter->reloadAllTimelines();
   return true;
 }
 

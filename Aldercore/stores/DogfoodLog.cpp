@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <system_error>
 
@@ -79,11 +78,6 @@ bool isElevated(BipolarState state) {
          state == BipolarState::hypomania;
 }
 
-void printToStandardOutput(const std::string& line) {
-  std::fputs((line + '\n').c_str(), stdout);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 struct DogfoodLog::ReadResult {
@@ -97,14 +91,10 @@ DogfoodLog& DogfoodLog::shared() {
   return log;
 }
 
-DogfoodLog::DogfoodLog(std::string_view appGroupIdentifier)
-    : DogfoodLog(appGroupIdentifier, Options{}) {}
-
-DogfoodLog::DogfoodLog(std::string_view appGroupIdentifier, Options options)
-    : m_options(std::move(options)) {
-  if (!m_options.printLine) m_options.printLine = printToStandardOutput;
-  const auto container = m_options.locations.containerDirectory(appGroupIdentifier);
-  if (container && m_options.fileSystem->createDirectories(*container)) {
+DogfoodLog::DogfoodLog(std::string_view appGroupIdentifier, const Environment& environment)
+    : m_environment(environment) {
+  const auto container = m_environment.locations.containerDirectory(appGroupIdentifier);
+  if (container && m_environment.fileSystem->createDirectories(*container)) {
     m_fileURL = *container / fileName;
   }
 }
@@ -115,9 +105,9 @@ template <class Work>
 auto DogfoodLog::withFileLocked(Work work) const {
   std::unique_ptr<FileSystem::Lock> lock;
   if (m_fileURL) {
-    lock = m_options.fileSystem->lockFile(m_fileURL->parent_path() / lockFileName, kLockWait);
+    lock = m_environment.fileSystem->lockFile(m_fileURL->parent_path() / lockFileName, kLockWait);
     // Under the lock no other rewrite runs, so every temporary of the log's is left over.
-    if (lock) m_options.fileSystem->removeLeftoverTemporaries(*m_fileURL);
+    if (lock) m_environment.fileSystem->removeLeftoverTemporaries(*m_fileURL);
   }
   return work();
 }
@@ -127,7 +117,7 @@ DogfoodLog::ReadResult DogfoodLog::readAllEvents() const {
   if (!m_fileURL) return result;
   std::optional<std::string> contents;
   try {
-    contents = m_options.fileSystem->readFile(*m_fileURL);
+    contents = m_environment.fileSystem->readFile(*m_fileURL);
   } catch (const std::system_error& error) {
     result.failure = error.what();
     return result;
@@ -150,14 +140,14 @@ void DogfoodLog::writeAllEvents(const std::vector<Event>& events) const {
   std::string text = joined(encodedLines(events));
   text += '\n';
   try {
-    m_options.fileSystem->replaceFile(*m_fileURL, text);
+    m_environment.fileSystem->replaceFile(*m_fileURL, text);
   } catch (const std::system_error& error) {
     printDiagnostic(error.what());
   }
 }
 
 void DogfoodLog::printDiagnostic(const std::string& error) const {
-  m_options.printLine("[DogfoodLog] write failed: " + error);
+  m_environment.printLine("[DogfoodLog] write failed: " + error);
 }
 
 void DogfoodLog::log(Event event, bool replacesTheDay) {
@@ -184,7 +174,7 @@ void DogfoodLog::rewriteWith(Event event, bool replacesTheDay) {
 std::future<void> DogfoodLog::logClassifier(std::string date, BipolarState state,
                                             std::int64_t confidence) {
   return m_executor.submit([this, date = std::move(date), state, confidence] {
-    log({.timestamp = m_options.now(),
+    log({.timestamp = m_environment.now(),
          .kind = Event::Kind::classifier,
          .date = date,
          .stateRaw = std::string(rawValue(state)),
@@ -196,7 +186,7 @@ std::future<void> DogfoodLog::logClassifier(std::string date, BipolarState state
 std::future<void> DogfoodLog::logShadow(std::string date, BipolarState state,
                                         std::int64_t confidence) {
   return m_executor.submit([this, date = std::move(date), state, confidence] {
-    log({.timestamp = m_options.now(),
+    log({.timestamp = m_environment.now(),
          .kind = Event::Kind::shadow,
          .date = date,
          .stateRaw = std::string(rawValue(state)),
@@ -208,7 +198,7 @@ std::future<void> DogfoodLog::logShadow(std::string date, BipolarState state,
 std::future<void> DogfoodLog::logSelfReport(std::string date, BipolarState state,
                                             std::optional<std::string> source) {
   return m_executor.submit([this, date = std::move(date), state, source = std::move(source)] {
-    log({.timestamp = m_options.now(),
+    log({.timestamp = m_environment.now(),
          .kind = Event::Kind::selfReport,
          .date = date,
          .stateRaw = std::string(rawValue(state)),
@@ -280,7 +270,8 @@ std::future<std::string> DogfoodLog::exportText() {
 
 std::future<void> DogfoodLog::clear() {
   return m_executor.submit([this] {
-    if (m_fileURL) withFileLocked([this] { return m_options.fileSystem->removeFile(*m_fileURL); });
+    if (m_fileURL)
+      withFileLocked([this] { return m_environment.fileSystem->removeFile(*m_fileURL); });
   });
 }
 

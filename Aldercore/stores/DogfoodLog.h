@@ -6,9 +6,8 @@
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/foundations/JSONFields.h"
 #include "Aldercore/foundations/RawValueEnum.h"
-#include "Aldercore/platform/FileSystem.h"
+#include "Aldercore/platform/Environment.h"
 #include "Aldercore/platform/SerialExecutor.h"
-#include "Aldercore/platform/StoreLocations.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -67,26 +66,18 @@ public:
     bool operator==(const Event&) const = default;
   };
 
-  // What the log reaches of the world; tests replace each part.
-  struct Options {
-    StoreLocations locations = StoreLocations::current();
-    std::shared_ptr<FileSystem> fileSystem = FileSystem::standard();
-    std::function<Instant()> now = &Instant::now;
-    // Where the diagnostic line goes: standard output unless replaced.
-    std::function<void(const std::string&)> printLine;
-  };
-
   static constexpr std::string_view fileName = "dogfood-log.jsonl";
   static constexpr std::string_view lockFileName = "dogfood-log.jsonl.lock";
 
   // The log of this process's app group (AppGroup::identifier()), created on first use.
   static DogfoodLog& shared();
 
-  // The log in the container of `appGroupIdentifier`, which is created (mode 0700) when
-  // missing; without a container (no home, an identifier that is not a plain folder
-  // name, a folder that cannot be made) `fileURL` is absent.
-  explicit DogfoodLog(std::string_view appGroupIdentifier);
-  DogfoodLog(std::string_view appGroupIdentifier, Options options);
+  // The log in the container of `appGroupIdentifier` among the world's locations, which
+  // is created (mode 0700) when missing; without a container (no home, an identifier that
+  // is not a plain folder name, a folder that cannot be made) `fileURL` is absent. The
+  // world's files, clock and diagnostic line are the log's.
+  explicit DogfoodLog(std::string_view appGroupIdentifier,
+                      const Environment& environment = Environment::standard());
   // Finishes the operations already called.
   ~DogfoodLog();
   DogfoodLog(const DogfoodLog&) = delete;
@@ -137,7 +128,7 @@ private:
   template <class Work>
   auto withFileLocked(Work work) const;
 
-  Options m_options;
+  Environment m_environment;
   std::optional<std::filesystem::path> m_fileURL;
   // Last, so it finishes its work before the members that work uses go away.
   SerialExecutor m_executor;

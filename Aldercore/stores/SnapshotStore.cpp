@@ -1,7 +1,6 @@
 #include "Aldercore/stores/SnapshotStore.h"
 
 #include "Aldercore/platform/AppGroup.h"
-#include "Aldercore/platform/AppGroupDefaults.h"
 #include "Aldercore/stores/StoredJSON.h"
 
 namespace aldercore {
@@ -19,9 +18,8 @@ SnapshotStore& SnapshotStore::shared() {
   return store;
 }
 
-SnapshotStore::SnapshotStore(std::shared_ptr<KeyValueStore> defaults, std::function<Instant()> now)
-    : m_defaults(defaults ? std::move(defaults) : AppGroupDefaults::shared()),
-      m_now(std::move(now)) {}
+SnapshotStore::SnapshotStore(const Environment& environment)
+    : m_defaults(environment.defaults()), m_now(environment.now) {}
 
 std::optional<DashboardSnapshot> SnapshotStore::latest() const {
   const auto stored = m_defaults->data(key);

@@ -1,6 +1,5 @@
 #include "Aldercore/stores/WatchConnectionEvidenceStore.h"
 
-#include "Aldercore/platform/AppGroupDefaults.h"
 #include "Aldercore/stores/StoredJSON.h"
 
 #include <string>
@@ -17,10 +16,8 @@ WatchConnectionEvidenceStore& WatchConnectionEvidenceStore::shared() {
   return store;
 }
 
-WatchConnectionEvidenceStore::WatchConnectionEvidenceStore(std::shared_ptr<KeyValueStore> defaults,
-                                                           NotificationCenter& notificationCenter)
-    : m_defaults(defaults ? std::move(defaults) : AppGroupDefaults::shared()),
-      m_notificationCenter(notificationCenter) {}
+WatchConnectionEvidenceStore::WatchConnectionEvidenceStore(const Environment& environment)
+    : m_defaults(environment.defaults()), m_notificationCenter(environment.notificationCenter) {}
 
 WatchConnectionEvidence WatchConnectionEvidenceStore::evidence() const {
   const std::lock_guard lock(m_lock);
@@ -48,7 +45,7 @@ void WatchConnectionEvidenceStore::mutate(
       // The change is lost, but it was a change: observers still hear of it.
     }
   }
-  m_notificationCenter.post(didChangeNotification, this);
+  m_notificationCenter->post(didChangeNotification, this);
 }
 
 void WatchConnectionEvidenceStore::recordConnection(bool paired, bool installed, bool reachable) {

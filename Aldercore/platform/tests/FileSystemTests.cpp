@@ -1,4 +1,5 @@
 #include "Aldercore/platform/FileSystem.h"
+#include "Aldercore/platform/InMemoryFileSystem.h"
 #include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,66 @@ TEST(FileSystemTest, ALockIsHeldUntilItGoesAndWaitedForAtMostTheTimeout) {
   EXPECT_EQ(files->lockFile(folder / "missing" / "file.lock", std::chrono::milliseconds(0)),
             nullptr);
 }
+
+// The operating system's files and the in-memory ones keep the same contract.
+class FileSystemContract : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override {
+    if (std::string(GetParam()) == "memory") {
+      m_files = std::make_shared<InMemoryFileSystem>();
+      ASSERT_TRUE(m_files->createDirectories(m_folder.path()));
+    } else {
+      m_files = FileSystem::standard();
+    }
+  }
+
+  FileSystem& files() { return *m_files; }
+  std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
+
+private:
+  TemporaryFolder m_folder;
+  std::shared_ptr<FileSystem> m_files;
+};
+
+TEST_P(FileSystemContract, ReadsBackWhatReplacedAFileAndTellsAMissingOne) {
+  const auto path = *this / "dogfood-log.jsonl";
+  EXPECT_EQ(files().readFile(path), std::nullopt);
+  files().replaceFile(path, std::string("a\0b\n", 4));
+  files().replaceFile(path, "second\n");
+  EXPECT_EQ(files().readFile(path), "second\n");
+  EXPECT_TRUE(files().removeFile(path));
+  EXPECT_FALSE(files().removeFile(path));
+  EXPECT_EQ(files().readFile(path), std::nullopt);
+}
+
+TEST_P(FileSystemContract, FailsWhereTheFolderIsMissingOrAFolderIsInTheWay) {
+  try {
+    files().replaceFile(*this / "missing/dogfood-log.jsonl", "x");
+    FAIL() << "writing into a missing folder must fail";
+  } catch (const std::system_error& error) {
+    EXPECT_NE(std::string(error.what()).find("missing/dogfood-log.jsonl"), std::string::npos)
+        << error.what();
+  }
+  ASSERT_TRUE(files().createDirectories(*this / "a/b"));
+  EXPECT_THROW(files().readFile(*this / "a/b"), std::system_error);
+  EXPECT_THROW(files().replaceFile(*this / "a/b", "x"), std::system_error);
+  files().replaceFile(*this / "a/file", "x");
+  EXPECT_FALSE(files().createDirectories(*this / "a/file/below"));
+  EXPECT_TRUE(files().createDirectories(*this / "a/b"));
+}
+
+TEST_P(FileSystemContract, ALockWaitsForTheOneHeld) {
+  const auto path = *this / "dogfood-log.jsonl.lock";
+  auto held = files().lockFile(path, std::chrono::milliseconds(0));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(files().lockFile(path, std::chrono::milliseconds(30)), nullptr);
+  held.reset();
+  EXPECT_NE(files().lockFile(path, std::chrono::milliseconds(0)), nullptr);
+  EXPECT_EQ(files().lockFile(*this / "missing/file.lock", std::chrono::milliseconds(0)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFileSystems, FileSystemContract, ::testing::Values("system", "memory"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace aldercore

@@ -1,7 +1,7 @@
 #include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/DogfoodLog.h"
 #include "Aldercore/platform/tests/ChildProcess.h"
 #include "Aldercore/platform/tests/TemporaryFolder.h"
+#include "Aldercore/stores/DogfoodLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ constexpr const char* kGroup = "group.org.solvane.tests";
 // 2026-03-01T10:00:00Z
 constexpr Instant kTen = Instant::fromSecondsSinceReferenceDate(794'052'000.0);
 
-DogfoodLog::Options optionsIn(const TemporaryFolder& folder) {
-  DogfoodLog::Options options;
+Environment optionsIn(const TemporaryFolder& folder) {
+  Environment options = Environment::standard();
   options.locations = {.home = folder / "home",
                        .xdgDataHome = std::nullopt,
                        .executableName = "solvane-tests",
