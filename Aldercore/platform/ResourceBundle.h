@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,10 +20,15 @@ namespace aldercore {
 //    "../share/solvane" from a shared library's directory (so a program anywhere
 //    finds the bundle of the installed library it loads);
 // 3. the program's own directory (where the build tree keeps it).
+// Before them all comes the folder that the environment variable ALDERCORE_BUNDLE_DIR
+// names, when it is set and not empty (a bundle kept anywhere else). A folder reached
+// two ways (a program linked to the archive is its own library) is looked in once.
 class ResourceBundle {
 public:
   // The library's own bundle, which holds the signal-processing contract.
   static constexpr std::string_view kAldercoreBundleName = "Aldercore_Aldercore";
+  // Names a folder holding bundles, looked in first.
+  static constexpr std::string_view kDirectoryVariable = "ALDERCORE_BUNDLE_DIR";
 
   static std::vector<std::filesystem::path> candidateDirectories(
       const ResourceEnvironment& environment);
@@ -29,6 +36,8 @@ public:
   // nothing when none does.
   static std::optional<ResourceBundle> find(std::string_view name,
                                             const ResourceEnvironment& environment);
+  // As `find`, throwing ResourceBundleNotFound when no candidate holds the bundle.
+  static ResourceBundle locate(std::string_view name, const ResourceEnvironment& environment);
 
   const std::filesystem::path& directory() const { return m_directory; }
   // Where the resource "<name>.<extension>" is in this bundle, whether or not it exists.
@@ -38,6 +47,21 @@ private:
   explicit ResourceBundle(std::filesystem::path directory) : m_directory(std::move(directory)) {}
 
   std::filesystem::path m_directory;
+};
+
+// No candidate holds the bundle. The text names the bundle and each folder looked in:
+// "unable to find bundle named Aldercore_Aldercore; looked in /opt/share/solvane, /opt/bin".
+class ResourceBundleNotFound : public std::runtime_error {
+public:
+  ResourceBundleNotFound(std::string_view name, const std::vector<std::filesystem::path>& searched);
+
+  const std::string& bundleName() const { return m_bundleName; }
+  // The folders looked in, in order; "nowhere" when the program's location is unknown.
+  const std::string& searched() const { return m_searched; }
+
+private:
+  std::string m_bundleName;
+  std::string m_searched;
 };
 
 }  // namespace aldercore

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
 #include <system_error>
@@ -44,12 +45,16 @@ public:
     return std::filesystem::is_directory(path, error);
   }
 
-  std::optional<std::string> readFile(const std::filesystem::path& path,
-                                      std::string& failure) const override {
+  std::optional<std::string> variable(const std::string& name) const override {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return value;
+  }
+
+  std::string readFile(const std::filesystem::path& path) const override {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-      failure = std::generic_category().message(errno);
-      return std::nullopt;
+      throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
     }
     std::string contents;
     char buffer[64 * 1024];
@@ -59,8 +64,7 @@ public:
     const int error = errno;
     std::fclose(file);
     if (failed) {
-      failure = std::generic_category().message(error);
-      return std::nullopt;
+      throw std::system_error(error, std::generic_category(), "cannot read " + path.string());
     }
     return contents;
   }

@@ -15,7 +15,7 @@ public:
     static std::atomic<int> counter{0};
     std::random_device random;
     m_path = std::filesystem::temp_directory_path() /
-             ("aldercore-stores-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+             ("aldercore-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
               "-" + std::to_string(random()));
     std::filesystem::create_directories(m_path);
   }
