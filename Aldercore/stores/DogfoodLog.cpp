@@ -2,13 +2,12 @@
 
 #include "Aldercore/classification/ShadowEvaluator.h"
 #include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/stores/DogfoodLogAnalysis.h"
 #include "Aldercore/stores/StoredJSON.h"
 
 #include <unicode/utf8.h>
 
-#include <algorithm>
 #include <chrono>
-#include <map>
 #include <system_error>
 
 namespace aldercore {
@@ -19,9 +18,6 @@ using Event = DogfoodLog::Event;
 // Long enough for another program's rewrite of a large log, short enough that a program
 // that stopped while holding the lock holds up no one for long.
 constexpr std::chrono::seconds kLockWait{5};
-
-// 48 hours, either way, boundary included.
-constexpr double kMissedElevationWindowSeconds = 172'800.0;
 
 constexpr StoredJSON<Event> kStoredEvent(DateCodingStrategy::iso8601);
 
@@ -56,26 +52,6 @@ std::string joined(const std::vector<std::string>& lines) {
     text += lines[i];
   }
   return text;
-}
-
-// The latest event of `kind` for each day key; on equal timestamps the earlier one stays.
-std::map<std::string, Event> latestByDate(std::span<const Event> events, Event::Kind kind) {
-  std::map<std::string, Event> latest;
-  for (const Event& event : events) {
-    if (event.kind != kind) continue;
-    const auto kept = latest.find(event.date);
-    if (kept == latest.end()) {
-      latest.emplace(event.date, event);
-    } else if (kept->second.timestamp < event.timestamp) {
-      kept->second = event;
-    }
-  }
-  return latest;
-}
-
-bool isElevated(BipolarState state) {
-  return state == BipolarState::mixedEpisode || state == BipolarState::mania ||
-         state == BipolarState::hypomania;
 }
 
 }  // namespace
@@ -213,19 +189,7 @@ std::future<std::vector<Event>> DogfoodLog::allEvents() {
 }
 
 std::vector<ShadowDay> DogfoodLog::shadowDays(std::span<const Event> events) {
-  const auto shadows = latestByDate(events, Event::Kind::shadow);
-  const auto reports = latestByDate(events, Event::Kind::selfReport);
-  std::vector<ShadowDay> days;
-  days.reserve(shadows.size());
-  // The map runs in ascending text order of the day key.
-  for (const auto& [date, shadow] : shadows) {
-    ShadowDay day{.date = date, .circadianState = shadow.state(), .label = std::nullopt};
-    if (const auto report = reports.find(date); report != reports.end()) {
-      day.label = report->second.state();
-    }
-    days.push_back(std::move(day));
-  }
-  return days;
+  return DogfoodLogAnalysis::shadowDays(events);
 }
 
 std::future<ShadowSummary> DogfoodLog::shadowSummary() {
@@ -239,26 +203,7 @@ std::future<ShadowSummary> DogfoodLog::shadowSummary() {
 std::future<std::int64_t> DogfoodLog::missedElevationCount() {
   return m_executor.submit([this]() -> std::int64_t {
     const std::vector<Event> events = withFileLocked([this] { return readAllEvents(); }).events;
-    std::vector<double> euthymicOutputs;
-    for (const Event& event : events) {
-      if (event.kind == Event::Kind::classifier && event.state() == BipolarState::euthymia) {
-        euthymicOutputs.push_back(event.timestamp.secondsSinceReferenceDate);
-      }
-    }
-    std::sort(euthymicOutputs.begin(), euthymicOutputs.end());
-    // Sorted, the outputs within the window of one report form one run, so each report
-    // costs two searches instead of a pass over every output.
-    std::int64_t count = 0;
-    for (const Event& event : events) {
-      if (event.kind != Event::Kind::selfReport || !isElevated(event.state())) continue;
-      const double at = event.timestamp.secondsSinceReferenceDate;
-      const auto first = std::lower_bound(euthymicOutputs.begin(), euthymicOutputs.end(),
-                                          at - kMissedElevationWindowSeconds);
-      const auto last =
-          std::upper_bound(first, euthymicOutputs.end(), at + kMissedElevationWindowSeconds);
-      count += last - first;
-    }
-    return count;
+    return DogfoodLogAnalysis::missedElevationCount(events);
   });
 }
 

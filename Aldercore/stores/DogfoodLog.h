@@ -2,12 +2,9 @@
 
 #include "Aldercore/classification/ShadowDay.h"
 #include "Aldercore/classification/ShadowSummary.h"
-#include "Aldercore/foundations/BipolarState.h"
-#include "Aldercore/foundations/Instant.h"
-#include "Aldercore/foundations/JSONFields.h"
-#include "Aldercore/foundations/RawValueEnum.h"
 #include "Aldercore/platform/Environment.h"
 #include "Aldercore/platform/SerialExecutor.h"
+#include "Aldercore/stores/DogfoodLogEvent.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,30 +38,7 @@ namespace aldercore {
 // longer: the operation then runs without it, as a whole-file rewrite that stays atomic.
 class DogfoodLog {
 public:
-  struct Event {
-    enum class Kind { classifier, selfReport, shadow };
-
-    // When the event was logged; written in whole seconds.
-    Instant timestamp;
-    Kind kind = Kind::classifier;
-    // The day key the event is about, "yyyy-MM-dd".
-    std::string date;
-    // A BipolarState raw value when the kit wrote it; read with `state()`.
-    std::string stateRaw;
-    // Classifier and shadow events only.
-    std::optional<std::int64_t> confidence{};
-    // Self-reports only: where the report came from.
-    std::optional<std::string> source{};
-
-    BipolarState state() const { return migrateLegacy(stateRaw); }
-
-    static constexpr auto codingFields =
-        fields(field("timestamp", &Event::timestamp), field("kind", &Event::kind),
-               field("date", &Event::date), field("stateRaw", &Event::stateRaw),
-               field("confidence", &Event::confidence), field("source", &Event::source));
-
-    bool operator==(const Event&) const = default;
-  };
+  using Event = DogfoodLogEvent;
 
   static constexpr std::string_view fileName = "dogfood-log.jsonl";
   static constexpr std::string_view lockFileName = "dogfood-log.jsonl.lock";
@@ -132,16 +106,6 @@ private:
   std::optional<std::filesystem::path> m_fileURL;
   // Last, so it finishes its work before the members that work uses go away.
   SerialExecutor m_executor;
-};
-
-template <>
-struct RawValues<DogfoodLog::Event::Kind> {
-  static constexpr std::string_view typeName = "Kind";
-  static constexpr std::array cases = {
-      std::pair{DogfoodLog::Event::Kind::classifier, std::string_view("classifier")},
-      std::pair{DogfoodLog::Event::Kind::selfReport, std::string_view("selfReport")},
-      std::pair{DogfoodLog::Event::Kind::shadow, std::string_view("shadow")},
-  };
 };
 
 }  // namespace aldercore
