@@ -197,6 +197,30 @@ struct SQLiteKeyValueStore::Connection {
   }
 };
 
+// Writes `value` under `key`, or removes the key when `value` is null; the step's result.
+int SQLiteKeyValueStore::writeEntry(Connection& connection, std::string_view key,
+                                    const Value* value) {
+  sqlite3_stmt* statement = value ? connection.upsert.get() : connection.remove.get();
+  const StatementUse use(statement);
+  bindKey(statement, key);
+  if (const auto* data = value ? std::get_if<Data>(value) : nullptr) {
+    sqlite3_bind_text(statement, 2, kKindData, -1, SQLITE_STATIC);
+    // Binding a null pointer would store NULL, not an empty blob.
+    if (data->empty()) {
+      sqlite3_bind_zeroblob(statement, 3, 0);
+    } else {
+      sqlite3_bind_blob64(statement, 3, data->data(), data->size(), SQLITE_STATIC);
+    }
+  } else if (const auto* text = value ? std::get_if<std::string>(value) : nullptr) {
+    sqlite3_bind_text(statement, 2, kKindText, -1, SQLITE_STATIC);
+    sqlite3_bind_text64(statement, 3, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+  } else if (value) {
+    sqlite3_bind_text(statement, 2, kKindDate, -1, SQLITE_STATIC);
+    sqlite3_bind_double(statement, 3, std::get<Instant>(*value).secondsSinceReferenceDate);
+  }
+  return sqlite3_step(statement);
+}
+
 std::unique_ptr<SQLiteKeyValueStore> SQLiteKeyValueStore::open(const std::filesystem::path& path) {
   return open(path, Options{});
 }
@@ -297,36 +321,20 @@ bool SQLiteKeyValueStore::writePending(std::chrono::milliseconds wait) const {
     return false;
   };
 
+  // One write is atomic on its own, and needs no transaction around it.
+  const bool alone = m_pending.size() == 1 && connection.ready();
   if (!connection.ready()) {
     // The database was busy at opening: the table is made now, inside the transaction.
     const int began = run(handle, "BEGIN IMMEDIATE");
     if (began != SQLITE_DONE) return fail();
     if (!execute(handle, kSchema) || !connection.prepareStatements()) return fail();
-  } else if (connection.step(connection.begin.get()) != SQLITE_DONE) {
+  } else if (!alone && connection.step(connection.begin.get()) != SQLITE_DONE) {
     return fail();
   }
   for (const auto& [key, value] : m_pending) {
-    sqlite3_stmt* statement = value ? connection.upsert.get() : connection.remove.get();
-    const StatementUse use(statement);
-    bindKey(statement, key);
-    if (const auto* data = value ? std::get_if<Data>(&*value) : nullptr) {
-      sqlite3_bind_text(statement, 2, kKindData, -1, SQLITE_STATIC);
-      // Binding a null pointer would store NULL, not an empty blob.
-      if (data->empty()) {
-        sqlite3_bind_zeroblob(statement, 3, 0);
-      } else {
-        sqlite3_bind_blob64(statement, 3, data->data(), data->size(), SQLITE_STATIC);
-      }
-    } else if (const auto* text = value ? std::get_if<std::string>(&*value) : nullptr) {
-      sqlite3_bind_text(statement, 2, kKindText, -1, SQLITE_STATIC);
-      sqlite3_bind_text64(statement, 3, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
-    } else if (value) {
-      sqlite3_bind_text(statement, 2, kKindDate, -1, SQLITE_STATIC);
-      sqlite3_bind_double(statement, 3, std::get<Instant>(*value).secondsSinceReferenceDate);
-    }
-    if (sqlite3_step(statement) != SQLITE_DONE) return fail();
+    if (writeEntry(connection, key, value ? &*value : nullptr) != SQLITE_DONE) return fail();
   }
-  if (connection.step(connection.commit.get()) != SQLITE_DONE) return fail();
+  if (!alone && connection.step(connection.commit.get()) != SQLITE_DONE) return fail();
   m_pending.clear();
   return true;
 }
@@ -396,26 +404,29 @@ std::optional<KeyValueStore::Value> SQLiteKeyValueStore::value(std::string_view 
   return std::nullopt;
 }
 
-void SQLiteKeyValueStore::set(std::string_view key, const Value& value) {
+void SQLiteKeyValueStore::set(std::string_view key, const Value& value) { write(key, &value); }
+
+void SQLiteKeyValueStore::remove(std::string_view key) { write(key, nullptr); }
+
+void SQLiteKeyValueStore::write(std::string_view key, const Value* value) {
   const auto deadline = Clock::now() + m_options.busyTimeout;
   const std::lock_guard lock(m_mutex);
+  if (m_pending.empty()) {
+    // Nothing kept: the write waits its turn and is made straight from the caller's value.
+    Connection& connection = *m_connection;
+    if (connection.ready()) {
+      connection.waitAtMost(millisecondsUntil(deadline));
+      if (writeEntry(connection, key, value) == SQLITE_DONE) return;
+      m_lastFailure = sqlite3_errmsg(connection.handle.get());
+    }
+    keep(key, value ? std::optional<Value>(*value) : std::nullopt);
+    if (!writePending(milliseconds(millisecondsUntil(deadline)))) retryLater();
+    return;
+  }
   // With writes already kept the lock is known to be taken: this one joins them at once
   // rather than waiting out the timeout again.
-  const bool waitsItsTurn = m_pending.empty();
-  keep(key, value);
-  if (!writePending(waitsItsTurn ? milliseconds(millisecondsUntil(deadline)) : milliseconds(0))) {
-    retryLater();
-  }
-}
-
-void SQLiteKeyValueStore::remove(std::string_view key) {
-  const auto deadline = Clock::now() + m_options.busyTimeout;
-  const std::lock_guard lock(m_mutex);
-  const bool waitsItsTurn = m_pending.empty();
-  keep(key, std::nullopt);
-  if (!writePending(waitsItsTurn ? milliseconds(millisecondsUntil(deadline)) : milliseconds(0))) {
-    retryLater();
-  }
+  keep(key, value ? std::optional<Value>(*value) : std::nullopt);
+  if (!writePending(milliseconds(0))) retryLater();
 }
 
 }  // namespace aldercore

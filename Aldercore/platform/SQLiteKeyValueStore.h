@@ -65,6 +65,8 @@ private:
   SQLiteKeyValueStore(std::filesystem::path path, Options options,
                       std::unique_ptr<Connection> connection);
 
+  static int writeEntry(Connection& connection, std::string_view key, const Value* value);
+  void write(std::string_view key, const Value* value);
   // Each with m_mutex held.
   void keep(std::string_view key, std::optional<Value> value);
   bool writePending(std::chrono::milliseconds wait) const;
