@@ -17,6 +17,12 @@ namespace aldercore {
 // files, the notification and widget centres, the clock and the store locations. A
 // program's stores use `standard()`; a test builds one in memory, or replaces a part.
 // Copies share the parts. Every part is safe from any thread.
+//
+// Every seam of the platform reports errors one way: what is not there or not had is an
+// empty result (nothing, null or false: a missing file, an absent key, a location the
+// system cannot name, a lock not had in time, a folder that cannot be made), and a read or
+// write of a file that fails throws std::system_error naming the operation and the path.
+// The key-value stores and the centres have no failure to report: they never throw.
 struct Environment {
   // The app group's key-value store, opened when a store first asks for it, so that a
   // program that only logs opens no database. Every call gives the same store.
@@ -30,8 +36,8 @@ struct Environment {
   std::function<void(const std::string&)> printLine;
 
   // This process's world: AppGroupDefaults::shared(), the operating system's files, the
-  // default centres, the system clock, this process's locations and standard output.
-  // Created on first use.
+  // default centres, the system clock, this process's locations (read once, at the first
+  // use) and standard output.
   static const Environment& standard();
 
   // A world of its own in memory: an empty key-value store, an InMemoryFileSystem with a
