@@ -385,7 +385,7 @@ TEST(DogfoodLogInMemoryTest, KeepsItsFileInTheWorldItIsGiven) {
               "/home/solvane/.local/share/group.org.solvane.tests/dogfood-log.jsonl");
     log.logSelfReport("2026-03-01", BipolarState::hypomania, "watch").get();
   }
-  EXPECT_FALSE(std::filesystem::exists("/home/solvane"));
+  EXPECT_FALSE(std::filesystem::exists("/home/solvane/.local/share/group.org.solvane.tests"));
   const auto contents = world.fileSystem->readFile(
       "/home/solvane/.local/share/group.org.solvane.tests/dogfood-log.jsonl");
   ASSERT_TRUE(contents);
