@@ -1,11 +1,12 @@
 #include "Aldercore/contracts/BundledSignalProcessingContract.h"
 
-#include "Aldercore/contracts/ResourceBundle.h"
 #include "Aldercore/foundations/JSONCoders.h"
+#include "Aldercore/platform/ResourceBundle.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace aldercore::BundledSignalProcessingContract {
 namespace {
@@ -16,30 +17,28 @@ namespace {
   std::abort();
 }
 
-std::string listed(const std::vector<std::filesystem::path>& directories) {
-  if (directories.empty()) return "nowhere (the program's location is unknown)";
-  std::string text;
-  for (const auto& directory : directories) {
-    if (!text.empty()) text += ", ";
-    text += directory.string();
+// The bundle `environment` finds; a missing one stops the process.
+ResourceBundle bundleOrStop(const ResourceEnvironment& environment) {
+  try {
+    return ResourceBundle::locate(ResourceBundle::kAldercoreBundleName, environment);
+  } catch (const ResourceBundleNotFound& missing) {
+    stop("unable to find bundle named " + missing.bundleName() + "\nlooked in " +
+         missing.searched());
   }
-  return text;
 }
 
 }  // namespace
 
 SignalProcessingContract load(const ResourceEnvironment& environment) {
-  const auto bundle = ResourceBundle::find(ResourceBundle::kAldercoreBundleName, environment);
-  if (!bundle) {
-    stop("unable to find bundle named " + std::string(ResourceBundle::kAldercoreBundleName) +
-         "\nlooked in " + listed(ResourceBundle::candidateDirectories(environment)));
-  }
-  const auto path = bundle->pathForResource(kResourceName, kResourceExtension);
-  std::string failure;
-  const auto text = environment.readFile(path, failure);
-  if (!text) stop("unable to read the contract resource " + path.string() + ": " + failure);
+  const auto path = bundleOrStop(environment).pathForResource(kResourceName, kResourceExtension);
+  std::string text;
   try {
-    return JSONCoders::decoder().decode<SignalProcessingContract>(*text);
+    text = environment.readFile(path);
+  } catch (const std::system_error& error) {
+    stop("unable to read the contract resource " + path.string() + ": " + error.code().message());
+  }
+  try {
+    return JSONCoders::decoder().decode<SignalProcessingContract>(text);
   } catch (const DecodingError& error) {
     stop("unable to decode the contract resource " + path.string() + ": " + error.what());
   }
@@ -48,6 +47,11 @@ SignalProcessingContract load(const ResourceEnvironment& environment) {
 const SignalProcessingContract& value() {
   static const SignalProcessingContract loaded = load(ResourceEnvironment::system());
   return loaded;
+}
+
+const SignalProcessingContract& valueOrThrow() {
+  ResourceBundle::locate(ResourceBundle::kAldercoreBundleName, ResourceEnvironment::system());
+  return value();
 }
 
 }  // namespace aldercore::BundledSignalProcessingContract

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Aldercore/contracts/ResourceEnvironment.h"
 #include "Aldercore/contracts/SignalProcessingContract.h"
+#include "Aldercore/platform/ResourceEnvironment.h"
 
 #include <string_view>
 
@@ -24,6 +24,10 @@ const SignalProcessingContract& value();
 // defect with no fallback: the process stops, after writing the reason to standard
 // error ("unable to find bundle named Aldercore_Aldercore" when there is no bundle).
 SignalProcessingContract load(const ResourceEnvironment& environment);
+
+// As `value`, for a program that can tell its user itself: a missing bundle throws
+// ResourceBundleNotFound instead of stopping the process. The other defects still stop it.
+const SignalProcessingContract& valueOrThrow();
 
 }  // namespace BundledSignalProcessingContract
 }  // namespace aldercore

@@ -1,10 +1,17 @@
 #include "Aldercore/stores/ComplicationStore.h"
 
-#include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/AppGroup.h"
-#include "Aldercore/stores/AppGroupDefaults.h"
+#include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 namespace aldercore {
+namespace {
+
+// The platform's default date form, seconds since 2001-01-01, as the watch has always
+// stored its copy of the phone's snapshot.
+constexpr StoredJSON<WatchStateSnapshot> kStoredPhoneSnapshot(
+    DateCodingStrategy::secondsSinceReferenceDate);
+
+}  // namespace
 
 const std::string& ComplicationStore::appGroupId() { return AppGroup::identifier(); }
 
@@ -13,10 +20,8 @@ ComplicationStore& ComplicationStore::shared() {
   return store;
 }
 
-ComplicationStore::ComplicationStore(std::shared_ptr<KeyValueStore> defaults,
-                                     WidgetCenter& widgetCenter)
-    : m_defaults(defaults ? std::move(defaults) : AppGroupDefaults::shared()),
-      m_widgetCenter(widgetCenter) {}
+ComplicationStore::ComplicationStore(const Environment& environment)
+    : m_defaults(environment.defaults()), m_widgetCenter(environment.widgetCenter) {}
 
 BipolarState ComplicationStore::latestState() const {
   const auto stored = m_defaults->string(key);
@@ -25,19 +30,13 @@ BipolarState ComplicationStore::latestState() const {
 
 void ComplicationStore::setLatestState(BipolarState state) {
   m_defaults->set(key, std::string(rawValue(state)));
-  m_widgetCenter.reloadAllTimelines();
+  m_widgetCenter->reloadAllTimelines();
 }
 
 std::optional<WatchStateSnapshot> ComplicationStore::latestPhoneSnapshot() const {
   const auto stored = m_defaults->data(phoneSnapshotKey);
   if (!stored) return std::nullopt;
-  const JSONDecoder decoder;
-  try {
-    return decoder.decode<WatchStateSnapshot>(
-        std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
-  } catch (const DecodingError&) {
-    return std::nullopt;
-  }
+  return kStoredPhoneSnapshot.decode(*stored);
 }
 
 std::optional<Instant> ComplicationStore::latestPhoneSnapshotReceivedAt() const {
@@ -52,7 +51,7 @@ bool ComplicationStore::applyPhoneSnapshot(const WatchStateSnapshot& snapshot, I
     if (existing && existing->generatedAt > snapshot.generatedAt) return false;
     Data encoded;
     try {
-      encoded = dataFromText(JSONEncoder().encode(snapshot));
+      encoded = kStoredPhoneSnapshot.encode(snapshot);
     } catch (const EncodingError&) {
       return false;
     }
@@ -62,7 +61,7 @@ bool ComplicationStore::applyPhoneSnapshot(const WatchStateSnapshot& snapshot, I
     m_defaults->set(key, std::string(rawValue(snapshot.state())));
   }
   // Outside the lock: a widget host's handler may read the store or apply a snapshot.
-  m_widgetCenter.reloadAllTimelines();
+  m_widgetCenter->reloadAllTimelines();
   return true;
 }
 

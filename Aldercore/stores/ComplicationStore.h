@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
-#include "Aldercore/stores/KeyValueStore.h"
+#include "Aldercore/platform/Environment.h"
+#include "Aldercore/platform/KeyValueStore.h"
+#include "Aldercore/platform/WidgetCenter.h"
 #include "Aldercore/stores/WatchStateSnapshot.h"
-#include "Aldercore/stores/WidgetCenter.h"
 
 #include <memory>
 #include <mutex>
@@ -33,9 +34,8 @@ public:
   // The process's store on the app-group defaults, created on first use.
   static ComplicationStore& shared();
 
-  // Without a store, the app-group defaults (AppGroupDefaults::shared()).
-  explicit ComplicationStore(std::shared_ptr<KeyValueStore> defaults = nullptr,
-                             WidgetCenter& widgetCenter = WidgetCenter::shared());
+  // On the world's defaults (the app group's, in a program), reloading its widget centre.
+  explicit ComplicationStore(const Environment& environment = Environment::standard());
 
   const std::shared_ptr<KeyValueStore>& defaults() const { return m_defaults; }
 
@@ -56,7 +56,7 @@ public:
 
 private:
   std::shared_ptr<KeyValueStore> m_defaults;
-  WidgetCenter& m_widgetCenter;
+  std::shared_ptr<WidgetCenter> m_widgetCenter;
   std::mutex m_applying;
 };
 

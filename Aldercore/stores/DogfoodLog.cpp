@@ -1,14 +1,13 @@
 #include "Aldercore/stores/DogfoodLog.h"
 
 #include "Aldercore/classification/ShadowEvaluator.h"
-#include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/AppGroup.h"
+#include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/stores/DogfoodLogAnalysis.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 #include <unicode/utf8.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
+#include <chrono>
 #include <system_error>
 
 namespace aldercore {
@@ -16,18 +15,11 @@ namespace {
 
 using Event = DogfoodLog::Event;
 
-// 48 hours, either way, boundary included.
-constexpr double kMissedElevationWindowSeconds = 172'800.0;
+// Long enough for another program's rewrite of a large log, short enough that a program
+// that stopped while holding the lock holds up no one for long.
+constexpr std::chrono::seconds kLockWait{5};
 
-const JSONEncoder& eventEncoder() {
-  static const JSONEncoder encoder(DateCodingStrategy::iso8601);
-  return encoder;
-}
-
-const JSONDecoder& eventDecoder() {
-  static const JSONDecoder decoder(DateCodingStrategy::iso8601);
-  return decoder;
-}
+constexpr StoredJSON<Event> kStoredEvent(DateCodingStrategy::iso8601);
 
 bool isUTF8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -46,7 +38,7 @@ std::vector<std::string> encodedLines(const std::vector<Event>& events) {
   lines.reserve(events.size());
   for (const Event& event : events) {
     try {
-      lines.push_back(eventEncoder().encode(event));
+      lines.push_back(kStoredEvent.encodeText(event));
     } catch (const EncodingError&) {
     }
   }
@@ -62,31 +54,6 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The latest event of `kind` for each day key; on equal timestamps the earlier one stays.
-std::map<std::string, Event> latestByDate(std::span<const Event> events, Event::Kind kind) {
-  std::map<std::string, Event> latest;
-  for (const Event& event : events) {
-    if (event.kind != kind) continue;
-    const auto kept = latest.find(event.date);
-    if (kept == latest.end()) {
-      latest.emplace(event.date, event);
-    } else if (kept->second.timestamp < event.timestamp) {
-      kept->second = event;
-    }
-  }
-  return latest;
-}
-
-bool isElevated(BipolarState state) {
-  return state == BipolarState::mixedEpisode || state == BipolarState::mania ||
-         state == BipolarState::hypomania;
-}
-
-void printToStandardOutput(const std::string& line) {
-  std::fputs((line + '\n').c_str(), stdout);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 struct DogfoodLog::ReadResult {
@@ -100,26 +67,33 @@ DogfoodLog& DogfoodLog::shared() {
   return log;
 }
 
-DogfoodLog::DogfoodLog(std::string_view appGroupIdentifier)
-    : DogfoodLog(appGroupIdentifier, Options{}) {}
-
-DogfoodLog::DogfoodLog(std::string_view appGroupIdentifier, Options options)
-    : m_options(std::move(options)) {
-  if (!m_options.printLine) m_options.printLine = printToStandardOutput;
-  const auto container = m_options.locations.containerDirectory(appGroupIdentifier);
-  if (container && m_options.fileSystem->createDirectories(*container)) {
+DogfoodLog::DogfoodLog(std::string_view appGroupIdentifier, const Environment& environment)
+    : m_environment(environment) {
+  const auto container = m_environment.locations.containerDirectory(appGroupIdentifier);
+  if (container && m_environment.fileSystem->createDirectories(*container)) {
     m_fileURL = *container / fileName;
   }
 }
 
 DogfoodLog::~DogfoodLog() = default;
 
+template <class Work>
+auto DogfoodLog::withFileLocked(Work work) const {
+  std::unique_ptr<FileSystem::Lock> lock;
+  if (m_fileURL) {
+    lock = m_environment.fileSystem->lockFile(m_fileURL->parent_path() / lockFileName, kLockWait);
+    // Under the lock no other rewrite runs, so every temporary of the log's is left over.
+    if (lock) m_environment.fileSystem->removeLeftoverTemporaries(*m_fileURL);
+  }
+  return work();
+}
+
 DogfoodLog::ReadResult DogfoodLog::readAllEvents() const {
   ReadResult result;
   if (!m_fileURL) return result;
   std::optional<std::string> contents;
   try {
-    contents = m_options.fileSystem->readFile(*m_fileURL);
+    contents = m_environment.fileSystem->readFile(*m_fileURL);
   } catch (const std::system_error& error) {
     result.failure = error.what();
     return result;
@@ -133,10 +107,7 @@ DogfoodLog::ReadResult DogfoodLog::readAllEvents() const {
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (line.empty() || !isUTF8(line)) continue;
-    try {
-      result.events.push_back(eventDecoder().decode<Event>(line));
-    } catch (const DecodingError&) {
-    }
+    if (auto event = kStoredEvent.decode(line)) result.events.push_back(std::move(*event));
   }
   return result;
 }
@@ -145,18 +116,22 @@ void DogfoodLog::writeAllEvents(const std::vector<Event>& events) const {
   std::string text = joined(encodedLines(events));
   text += '\n';
   try {
-    m_options.fileSystem->replaceFile(*m_fileURL, text);
+    m_environment.fileSystem->replaceFile(*m_fileURL, text);
   } catch (const std::system_error& error) {
     printDiagnostic(error.what());
   }
 }
 
 void DogfoodLog::printDiagnostic(const std::string& error) const {
-  m_options.printLine("[DogfoodLog] write failed: " + error);
+  m_environment.printLine("[DogfoodLog] write failed: " + error);
 }
 
 void DogfoodLog::log(Event event, bool replacesTheDay) {
   if (!m_fileURL) return;
+  withFileLocked([&] { rewriteWith(std::move(event), replacesTheDay); });
+}
+
+void DogfoodLog::rewriteWith(Event event, bool replacesTheDay) {
   ReadResult read = readAllEvents();
   if (read.failure) {
     // Rewriting now would replace everything in the file with this one event.
@@ -175,7 +150,7 @@ void DogfoodLog::log(Event event, bool replacesTheDay) {
 std::future<void> DogfoodLog::logClassifier(std::string date, BipolarState state,
                                             std::int64_t confidence) {
   return m_executor.submit([this, date = std::move(date), state, confidence] {
-    log({.timestamp = m_options.now(),
+    log({.timestamp = m_environment.now(),
          .kind = Event::Kind::classifier,
          .date = date,
          .stateRaw = std::string(rawValue(state)),
@@ -187,7 +162,7 @@ std::future<void> DogfoodLog::logClassifier(std::string date, BipolarState state
 std::future<void> DogfoodLog::logShadow(std::string date, BipolarState state,
                                         std::int64_t confidence) {
   return m_executor.submit([this, date = std::move(date), state, confidence] {
-    log({.timestamp = m_options.now(),
+    log({.timestamp = m_environment.now(),
          .kind = Event::Kind::shadow,
          .date = date,
          .stateRaw = std::string(rawValue(state)),
@@ -199,7 +174,7 @@ std::future<void> DogfoodLog::logShadow(std::string date, BipolarState state,
 std::future<void> DogfoodLog::logSelfReport(std::string date, BipolarState state,
                                             std::optional<std::string> source) {
   return m_executor.submit([this, date = std::move(date), state, source = std::move(source)] {
-    log({.timestamp = m_options.now(),
+    log({.timestamp = m_environment.now(),
          .kind = Event::Kind::selfReport,
          .date = date,
          .stateRaw = std::string(rawValue(state)),
@@ -209,28 +184,17 @@ std::future<void> DogfoodLog::logSelfReport(std::string date, BipolarState state
 }
 
 std::future<std::vector<Event>> DogfoodLog::allEvents() {
-  return m_executor.submit([this] { return readAllEvents().events; });
+  return m_executor.submit(
+      [this] { return withFileLocked([this] { return readAllEvents(); }).events; });
 }
 
 std::vector<ShadowDay> DogfoodLog::shadowDays(std::span<const Event> events) {
-  const auto shadows = latestByDate(events, Event::Kind::shadow);
-  const auto reports = latestByDate(events, Event::Kind::selfReport);
-  std::vector<ShadowDay> days;
-  days.reserve(shadows.size());
-  // The map runs in ascending text order of the day key.
-  for (const auto& [date, shadow] : shadows) {
-    ShadowDay day{.date = date, .circadianState = shadow.state(), .label = std::nullopt};
-    if (const auto report = reports.find(date); report != reports.end()) {
-      day.label = report->second.state();
-    }
-    days.push_back(std::move(day));
-  }
-  return days;
+  return DogfoodLogAnalysis::shadowDays(events);
 }
 
 std::future<ShadowSummary> DogfoodLog::shadowSummary() {
   return m_executor.submit([this] {
-    const std::vector<Event> events = readAllEvents().events;
+    const std::vector<Event> events = withFileLocked([this] { return readAllEvents(); }).events;
     const std::vector<ShadowDay> days = shadowDays(events);
     return ShadowEvaluator::evaluate(days);
   });
@@ -238,37 +202,21 @@ std::future<ShadowSummary> DogfoodLog::shadowSummary() {
 
 std::future<std::int64_t> DogfoodLog::missedElevationCount() {
   return m_executor.submit([this]() -> std::int64_t {
-    const std::vector<Event> events = readAllEvents().events;
-    std::vector<double> euthymicOutputs;
-    for (const Event& event : events) {
-      if (event.kind == Event::Kind::classifier && event.state() == BipolarState::euthymia) {
-        euthymicOutputs.push_back(event.timestamp.secondsSinceReferenceDate);
-      }
-    }
-    std::sort(euthymicOutputs.begin(), euthymicOutputs.end());
-    // Sorted, the outputs within the window of one report form one run, so each report
-    // costs two searches instead of a pass over every output.
-    std::int64_t count = 0;
-    for (const Event& event : events) {
-      if (event.kind != Event::Kind::selfReport || !isElevated(event.state())) continue;
-      const double at = event.timestamp.secondsSinceReferenceDate;
-      const auto first = std::lower_bound(euthymicOutputs.begin(), euthymicOutputs.end(),
-                                          at - kMissedElevationWindowSeconds);
-      const auto last =
-          std::upper_bound(first, euthymicOutputs.end(), at + kMissedElevationWindowSeconds);
-      count += last - first;
-    }
-    return count;
+    const std::vector<Event> events = withFileLocked([this] { return readAllEvents(); }).events;
+    return DogfoodLogAnalysis::missedElevationCount(events);
   });
 }
 
 std::future<std::string> DogfoodLog::exportText() {
-  return m_executor.submit([this] { return joined(encodedLines(readAllEvents().events)); });
+  return m_executor.submit([this] {
+    return joined(encodedLines(withFileLocked([this] { return readAllEvents(); }).events));
+  });
 }
 
 std::future<void> DogfoodLog::clear() {
   return m_executor.submit([this] {
-    if (m_fileURL) m_options.fileSystem->removeFile(*m_fileURL);
+    if (m_fileURL)
+      withFileLocked([this] { return m_environment.fileSystem->removeFile(*m_fileURL); });
   });
 }
 

@@ -2,13 +2,9 @@
 
 #include "Aldercore/classification/ShadowDay.h"
 #include "Aldercore/classification/ShadowSummary.h"
-#include "Aldercore/foundations/BipolarState.h"
-#include "Aldercore/foundations/Instant.h"
-#include "Aldercore/foundations/JSONFields.h"
-#include "Aldercore/foundations/RawValueEnum.h"
-#include "Aldercore/stores/FileSystem.h"
-#include "Aldercore/stores/SerialExecutor.h"
-#include "Aldercore/stores/StoreLocations.h"
+#include "Aldercore/platform/Environment.h"
+#include "Aldercore/platform/SerialExecutor.h"
+#include "Aldercore/stores/DogfoodLogEvent.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,55 +30,28 @@ namespace aldercore {
 // a container the log is empty and logging does nothing; a line that is not UTF-8 or does
 // not decode is skipped (and dropped by the next rewrite); a file that cannot be read at
 // all reads as empty and is never overwritten; a failed write prints one line,
-// "[DogfoodLog] write failed: " and the error, and leaves the file as it was. Two logs on
-// one file (two processes) are not coordinated: each rewrite is whole, but one can undo
-// the other's last change.
+// "[DogfoodLog] write failed: " and the error, and leaves the file as it was. Logs on one
+// file (the group's programs, or two objects in one) take turns: each operation holds an
+// advisory lock on "dogfood-log.jsonl.lock" beside the log while it runs, so no rewrite
+// undoes another's change, and first removes the temporary files a rewrite killed midway
+// left. A lock that another program keeps for more than five seconds is not waited for
+// longer: the operation then runs without it, as a whole-file rewrite that stays atomic.
 class DogfoodLog {
 public:
-  struct Event {
-    enum class Kind { classifier, selfReport, shadow };
-
-    // When the event was logged; written in whole seconds.
-    Instant timestamp;
-    Kind kind = Kind::classifier;
-    // The day key the event is about, "yyyy-MM-dd".
-    std::string date;
-    // A BipolarState raw value when the kit wrote it; read with `state()`.
-    std::string stateRaw;
-    // Classifier and shadow events only.
-    std::optional<std::int64_t> confidence{};
-    // Self-reports only: where the report came from.
-    std::optional<std::string> source{};
-
-    BipolarState state() const { return migrateLegacy(stateRaw); }
-
-    static constexpr auto codingFields =
-        fields(field("timestamp", &Event::timestamp), field("kind", &Event::kind),
-               field("date", &Event::date), field("stateRaw", &Event::stateRaw),
-               field("confidence", &Event::confidence), field("source", &Event::source));
-
-    bool operator==(const Event&) const = default;
-  };
-
-  // What the log reaches of the world; tests replace each part.
-  struct Options {
-    StoreLocations locations = StoreLocations::current();
-    std::shared_ptr<FileSystem> fileSystem = FileSystem::standard();
-    std::function<Instant()> now = &Instant::now;
-    // Where the diagnostic line goes: standard output unless replaced.
-    std::function<void(const std::string&)> printLine;
-  };
+  using Event = DogfoodLogEvent;
 
   static constexpr std::string_view fileName = "dogfood-log.jsonl";
+  static constexpr std::string_view lockFileName = "dogfood-log.jsonl.lock";
 
   // The log of this process's app group (AppGroup::identifier()), created on first use.
   static DogfoodLog& shared();
 
-  // The log in the container of `appGroupIdentifier`, which is created (mode 0700) when
-  // missing; without a container (no home, an identifier that is not a plain folder
-  // name, a folder that cannot be made) `fileURL` is absent.
-  explicit DogfoodLog(std::string_view appGroupIdentifier);
-  DogfoodLog(std::string_view appGroupIdentifier, Options options);
+  // The log in the container of `appGroupIdentifier` among the world's locations, which
+  // is created (mode 0700) when missing; without a container (no home, an identifier that
+  // is not a plain folder name, a folder that cannot be made) `fileURL` is absent. The
+  // world's files, clock and diagnostic line are the log's.
+  explicit DogfoodLog(std::string_view appGroupIdentifier,
+                      const Environment& environment = Environment::standard());
   // Finishes the operations already called.
   ~DogfoodLog();
   DogfoodLog(const DogfoodLog&) = delete;
@@ -127,22 +96,16 @@ private:
   ReadResult readAllEvents() const;
   void writeAllEvents(const std::vector<Event>& events) const;
   void log(Event event, bool replacesTheDay);
+  void rewriteWith(Event event, bool replacesTheDay);
   void printDiagnostic(const std::string& error) const;
+  // Runs `work` holding the lock on the log's file, after removing what killed rewrites left.
+  template <class Work>
+  auto withFileLocked(Work work) const;
 
-  Options m_options;
+  Environment m_environment;
   std::optional<std::filesystem::path> m_fileURL;
   // Last, so it finishes its work before the members that work uses go away.
   SerialExecutor m_executor;
-};
-
-template <>
-struct RawValues<DogfoodLog::Event::Kind> {
-  static constexpr std::string_view typeName = "Kind";
-  static constexpr std::array cases = {
-      std::pair{DogfoodLog::Event::Kind::classifier, std::string_view("classifier")},
-      std::pair{DogfoodLog::Event::Kind::selfReport, std::string_view("selfReport")},
-      std::pair{DogfoodLog::Event::Kind::shadow, std::string_view("shadow")},
-  };
 };
 
 }  // namespace aldercore

@@ -1,10 +1,15 @@
 #include "Aldercore/stores/SnapshotStore.h"
 
-#include "Aldercore/foundations/JSONCoders.h"
-#include "Aldercore/stores/AppGroup.h"
-#include "Aldercore/stores/AppGroupDefaults.h"
+#include "Aldercore/platform/AppGroup.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 namespace aldercore {
+namespace {
+
+// Dates as ISO 8601 text, as every program of the group reads the snapshot.
+constexpr StoredJSON<DashboardSnapshot> kStoredSnapshot(DateCodingStrategy::iso8601);
+
+}  // namespace
 
 const std::string& SnapshotStore::appGroupId() { return AppGroup::identifier(); }
 
@@ -13,19 +18,13 @@ SnapshotStore& SnapshotStore::shared() {
   return store;
 }
 
-SnapshotStore::SnapshotStore(std::shared_ptr<KeyValueStore> defaults, std::function<Instant()> now)
-    : m_defaults(defaults ? std::move(defaults) : AppGroupDefaults::shared()),
-      m_now(std::move(now)) {}
+SnapshotStore::SnapshotStore(const Environment& environment)
+    : m_defaults(environment.defaults()), m_now(environment.now) {}
 
 std::optional<DashboardSnapshot> SnapshotStore::latest() const {
   const auto stored = m_defaults->data(key);
   if (!stored) return std::nullopt;
-  try {
-    return JSONCoders::decoder().decode<DashboardSnapshot>(
-        std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
-  } catch (const DecodingError&) {
-    return std::nullopt;
-  }
+  return kStoredSnapshot.decode(*stored);
 }
 
 void SnapshotStore::setLatest(const std::optional<DashboardSnapshot>& snapshot) {
@@ -35,7 +34,7 @@ void SnapshotStore::setLatest(const std::optional<DashboardSnapshot>& snapshot) 
   }
   Data encoded;
   try {
-    encoded = dataFromText(JSONCoders::encoder().encode(*snapshot));
+    encoded = kStoredSnapshot.encode(*snapshot);
   } catch (const EncodingError&) {
     // Better no snapshot than an older one presented as the latest.
     clear();

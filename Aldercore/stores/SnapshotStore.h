@@ -2,7 +2,8 @@
 
 #include "Aldercore/contracts/DashboardSnapshot.h"
 #include "Aldercore/foundations/Instant.h"
-#include "Aldercore/stores/KeyValueStore.h"
+#include "Aldercore/platform/Environment.h"
+#include "Aldercore/platform/KeyValueStore.h"
 
 #include <functional>
 #include <memory>
@@ -28,10 +29,8 @@ public:
   // The process's store on the app-group defaults, created on first use.
   static SnapshotStore& shared();
 
-  // Without a store, the app-group defaults (AppGroupDefaults::shared()); `now` gives
-  // the instant each write is stamped with.
-  explicit SnapshotStore(std::shared_ptr<KeyValueStore> defaults = nullptr,
-                         std::function<Instant()> now = &Instant::now);
+  // On the world's defaults (the app group's, in a program); its clock stamps each write.
+  explicit SnapshotStore(const Environment& environment = Environment::standard());
 
   const std::shared_ptr<KeyValueStore>& defaults() const { return m_defaults; }
 

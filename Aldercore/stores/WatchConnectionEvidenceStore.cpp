@@ -1,21 +1,23 @@
 #include "Aldercore/stores/WatchConnectionEvidenceStore.h"
 
-#include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/AppGroupDefaults.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 #include <string>
 
 namespace aldercore {
+namespace {
+
+constexpr StoredJSON<WatchConnectionEvidence> kStoredEvidence(DateCodingStrategy::iso8601);
+
+}  // namespace
 
 WatchConnectionEvidenceStore& WatchConnectionEvidenceStore::shared() {
   static WatchConnectionEvidenceStore store;
   return store;
 }
 
-WatchConnectionEvidenceStore::WatchConnectionEvidenceStore(std::shared_ptr<KeyValueStore> defaults,
-                                                           NotificationCenter& notificationCenter)
-    : m_defaults(defaults ? std::move(defaults) : AppGroupDefaults::shared()),
-      m_notificationCenter(notificationCenter) {}
+WatchConnectionEvidenceStore::WatchConnectionEvidenceStore(const Environment& environment)
+    : m_defaults(environment.defaults()), m_notificationCenter(environment.notificationCenter) {}
 
 WatchConnectionEvidence WatchConnectionEvidenceStore::evidence() const {
   const std::lock_guard lock(m_lock);
@@ -26,13 +28,7 @@ WatchConnectionEvidence WatchConnectionEvidenceStore::evidence() const {
 WatchConnectionEvidence WatchConnectionEvidenceStore::load() const {
   const auto stored = m_defaults->data(key);
   if (!stored) return {};
-  const JSONDecoder decoder(DateCodingStrategy::iso8601);
-  try {
-    return decoder.decode<WatchConnectionEvidence>(
-        std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
-  } catch (const DecodingError&) {
-    return {};
-  }
+  return kStoredEvidence.decode(*stored).value_or(WatchConnectionEvidence{});
 }
 
 void WatchConnectionEvidenceStore::mutate(
@@ -44,13 +40,12 @@ void WatchConnectionEvidenceStore::mutate(
     change(updated);
     if (updated == current) return;
     try {
-      const JSONEncoder encoder(DateCodingStrategy::iso8601);
-      m_defaults->set(key, dataFromText(encoder.encode(updated)));
+      m_defaults->set(key, kStoredEvidence.encode(updated));
     } catch (const EncodingError&) {
       // The change is lost, but it was a change: observers still hear of it.
     }
   }
-  m_notificationCenter.post(didChangeNotification, this);
+  m_notificationCenter->post(didChangeNotification, this);
 }
 
 void WatchConnectionEvidenceStore::recordConnection(bool paired, bool installed, bool reachable) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Aldercore/stores/KeyValueStore.h"
-#include "Aldercore/stores/NotificationCenter.h"
+#include "Aldercore/platform/Environment.h"
+#include "Aldercore/platform/KeyValueStore.h"
+#include "Aldercore/platform/NotificationCenter.h"
 #include "Aldercore/stores/WatchConnectionEvidence.h"
 #include "Aldercore/stores/WatchStateAcknowledgement.h"
 #include "Aldercore/stores/WatchStateSnapshot.h"
@@ -28,10 +29,9 @@ public:
   // The process's store on the app-group defaults, created on first use.
   static WatchConnectionEvidenceStore& shared();
 
-  // Without a store, the app-group defaults (AppGroupDefaults::shared()).
-  explicit WatchConnectionEvidenceStore(
-      std::shared_ptr<KeyValueStore> defaults = nullptr,
-      NotificationCenter& notificationCenter = NotificationCenter::defaultCenter());
+  // On the world's defaults (the app group's, in a program), posting to its notification
+  // centre.
+  explicit WatchConnectionEvidenceStore(const Environment& environment = Environment::standard());
 
   const std::shared_ptr<KeyValueStore>& defaults() const { return m_defaults; }
 
@@ -54,7 +54,7 @@ private:
   void mutate(const std::function<void(WatchConnectionEvidence&)>& change);
 
   std::shared_ptr<KeyValueStore> m_defaults;
-  NotificationCenter& m_notificationCenter;
+  std::shared_ptr<NotificationCenter> m_notificationCenter;
   mutable std::mutex m_lock;
 };
 

@@ -1,17 +1,19 @@
 #include "Aldercore/stores/WatchStateTransfer.h"
 
-#include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/stores/StoredJSON.h"
 
 #include <string>
 
 namespace aldercore::WatchStateTransfer {
 namespace {
 
-// Each call makes its own coder, so the operations share nothing and run on any thread.
+// The payloads' dates are ISO 8601 text, which both ends of the link read alike.
+template <class Record>
+constexpr StoredJSON<Record> kPayloadJSON(DateCodingStrategy::iso8601);
+
 template <class Record>
 PayloadDictionary payloadOf(std::string_view key, const Record& record) {
-  const JSONEncoder encoder(DateCodingStrategy::iso8601);
-  return {{std::string(key), PayloadValue(dataFromText(encoder.encode(record)))}};
+  return {{std::string(key), PayloadValue(kPayloadJSON<Record>.encode(record))}};
 }
 
 template <class Record>
@@ -20,13 +22,7 @@ std::optional<Record> recordIn(std::string_view key, const PayloadDictionary& pa
   if (entry == payload.end()) return std::nullopt;
   const Data* bytes = entry->second.data();
   if (!bytes) return std::nullopt;
-  const JSONDecoder decoder(DateCodingStrategy::iso8601);
-  try {
-    return decoder.decode<Record>(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  } catch (const DecodingError&) {
-    return std::nullopt;
-  }
+  return kPayloadJSON<Record>.decode(*bytes);
 }
 
 }  // namespace

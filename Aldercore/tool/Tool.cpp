@@ -1,5 +1,6 @@
 #include "Aldercore/tool/Tool.h"
 
+#include "Aldercore/platform/ResourceBundle.h"
 #include "Aldercore/tool/Documents.h"
 #include "Aldercore/tool/Subcommand.h"
 
@@ -163,7 +164,12 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
                  : runDocument(subcommand, invocation, input, out, err);
   };
   if (!file && !jsonl && subcommand.defaultDocument) {
-    return runParsedDocument(subcommand, invocation, subcommand.defaultDocument(), out, err);
+    try {
+      return runParsedDocument(subcommand, invocation, subcommand.defaultDocument(), out, err);
+    } catch (const ResourceBundleNotFound& missing) {
+      err << "aldercore " << subcommand.name << ": " << missing.what() << '\n';
+      return kIOFailure;
+    }
   }
   if (!file || *file == "-") return runOn(in);
 

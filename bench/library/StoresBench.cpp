@@ -6,7 +6,7 @@
 #include "Aldercore/foundations/JSONCoders.h"
 #include "Aldercore/foundations/JSONCoding.h"
 #include "Aldercore/stores/DogfoodLog.h"
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,8 +92,8 @@ void writeLog(const std::filesystem::path& file, int events) {
   }
 }
 
-DogfoodLog::Options optionsIn(const BenchFolder& folder) {
-  DogfoodLog::Options options;
+Environment optionsIn(const BenchFolder& folder) {
+  Environment options = Environment::standard();
   options.locations = {.home = folder.path(),
                        .xdgDataHome = std::nullopt,
                        .executableName = "stores-bench",

@@ -3,7 +3,7 @@
 // and exits 0 only when the contract is valid.
 #include "Aldercore/contracts/BundledSignalProcessingContract.h"
 #include "Aldercore/contracts/IOSAggregateSignalContract.h"
-#include "Aldercore/contracts/ResourceBundle.h"
+#include "Aldercore/platform/ResourceBundle.h"
 
 #include <iostream>
 

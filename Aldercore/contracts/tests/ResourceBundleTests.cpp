@@ -1,6 +1,7 @@
 #include "Aldercore/contracts/BundledSignalProcessingContract.h"
 #include "Aldercore/contracts/IOSAggregateSignalContract.h"
-#include "Aldercore/contracts/ResourceBundle.h"
+#include "Aldercore/platform/ResourceBundle.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,45 +15,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under the system's temporary directory, removed afterwards.
-class TemporaryDirectory {
-public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "aldercore-bundle-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-  }
-  const fs::path& path() const { return m_path; }
-
-private:
-  fs::path m_path;
-};
+using testing::TemporaryFolder;
 
 // The real file system, with the program and the library's code placed wherever the
 // test says.
 class PlacedEnvironment final : public ResourceEnvironment {
 public:
-  PlacedEnvironment(std::optional<fs::path> executable, std::optional<fs::path> library)
-      : m_executable(std::move(executable)), m_library(std::move(library)) {}
+  PlacedEnvironment(std::optional<fs::path> executable, std::optional<fs::path> library,
+                    std::optional<std::string> bundleDirectory = std::nullopt)
+      : m_executable(std::move(executable)),
+        m_library(std::move(library)),
+        m_bundleDirectory(std::move(bundleDirectory)) {}
 
   std::optional<fs::path> executablePath() const override { return m_executable; }
   std::optional<fs::path> libraryCodePath() const override { return m_library; }
+  std::optional<std::string> variable(const std::string& name) const override {
+    if (name == ResourceBundle::kDirectoryVariable) return m_bundleDirectory;
+    return std::nullopt;
+  }
   bool isDirectory(const fs::path& path) const override {
     return ResourceEnvironment::system().isDirectory(path);
   }
-  std::optional<std::string> readFile(const fs::path& path, std::string& failure) const override {
-    return ResourceEnvironment::system().readFile(path, failure);
+  std::string readFile(const fs::path& path) const override {
+    return ResourceEnvironment::system().readFile(path);
   }
 
 private:
   std::optional<fs::path> m_executable;
   std::optional<fs::path> m_library;
+  std::optional<std::string> m_bundleDirectory;
 };
 
 void write(const fs::path& path, const std::string& contents) {
@@ -63,7 +54,7 @@ void write(const fs::path& path, const std::string& contents) {
 // A program installed in one prefix and the shared library it loads in another, each
 // with its share/solvane.
 struct Prefix {
-  TemporaryDirectory root;
+  TemporaryFolder root;
   fs::path bin = root.path() / "app" / "bin";
   fs::path share = root.path() / "app" / "share" / "solvane";
   fs::path lib = root.path() / "usr" / "lib";
@@ -94,6 +85,44 @@ TEST(ResourceBundleTest, TriesTheThreeParentsInOrder) {
       (std::vector<fs::path>{prefix.share, prefix.bin}));
   EXPECT_TRUE(
       ResourceBundle::candidateDirectories(PlacedEnvironment(std::nullopt, std::nullopt)).empty());
+}
+
+TEST(ResourceBundleTest, TheNamedFolderComesFirstAndNoFolderIsListedTwice) {
+  const Prefix prefix;
+  const fs::path named = prefix.root.path() / "elsewhere";
+  EXPECT_EQ(ResourceBundle::candidateDirectories(PlacedEnvironment(
+                prefix.bin / "program", prefix.lib / "libAldercore.so", named.string())),
+            (std::vector<fs::path>{named, prefix.share, prefix.libShare, prefix.bin}));
+  // An empty variable names nothing.
+  EXPECT_EQ(ResourceBundle::candidateDirectories(
+                PlacedEnvironment(prefix.bin / "program", std::nullopt, std::string())),
+            (std::vector<fs::path>{prefix.share, prefix.bin}));
+  // A program linked to the archive holds the library's code itself.
+  EXPECT_EQ(ResourceBundle::candidateDirectories(
+                PlacedEnvironment(prefix.bin / "program", prefix.bin / "program")),
+            (std::vector<fs::path>{prefix.share, prefix.bin}));
+  // A bundle in the named folder wins over one beside the program.
+  prefix.layBundle(named, kSmallContract);
+  prefix.layBundle(prefix.bin, kSmallContract);
+  EXPECT_EQ(
+      ResourceBundle::find("Aldercore_Aldercore",
+                           PlacedEnvironment(prefix.bin / "program", std::nullopt, named.string()))
+          ->directory(),
+      named / "Aldercore_Aldercore.bundle");
+}
+
+TEST(ResourceBundleTest, LocatingAMissingBundleNamesEachFolderLookedInOnce) {
+  const Prefix prefix;
+  try {
+    ResourceBundle::locate("Aldercore_Aldercore",
+                           PlacedEnvironment(prefix.bin / "program", prefix.bin / "program"));
+    FAIL() << "no bundle was laid";
+  } catch (const ResourceBundleNotFound& missing) {
+    EXPECT_EQ(std::string(missing.what()),
+              "unable to find bundle named Aldercore_Aldercore; "
+              "looked in " +
+                  prefix.share.string() + ", " + prefix.bin.string());
+  }
 }
 
 TEST(ResourceBundleTest, TheFirstParentHoldingTheBundleWins) {
@@ -143,7 +172,9 @@ TEST(BundledSignalProcessingContractTest, LoadsTheContractOfTheBundleFound) {
 
 // A broken package stops the process: each case runs in a child process.
 TEST(BundledSignalProcessingContractDeathTest, StopsWithTheReasonWhenThePackageIsBroken) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Forked, not run again from the start: a child that runs the test body again would
+  // make temporary folders of its own and stop before removing them.
+  GTEST_FLAG_SET(death_test_style, "fast");
   {
     SCOPED_TRACE("no bundle anywhere");
     const Prefix prefix;

@@ -28,12 +28,20 @@ WatchStateSnapshot phoneSnapshot(Instant generatedAt, UUID delivery = kFirst,
 class ComplicationStoreTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_widgets.setReloadAllTimelinesHandler([this] { ++m_reloads; });
+    m_widgets->setReloadAllTimelinesHandler([this] { ++m_reloads; });
   }
 
   std::shared_ptr<RecordingKeyValueStore> m_defaults = std::make_shared<RecordingKeyValueStore>();
-  WidgetCenter m_widgets;
-  ComplicationStore m_store{m_defaults, m_widgets};
+  std::shared_ptr<WidgetCenter> m_widgets = std::make_shared<WidgetCenter>();
+  ComplicationStore m_store{environment()};
+
+  // A world in memory on the recording store and the test's own centre.
+  Environment environment() const {
+    Environment environment = Environment::inMemory().withDefaults(m_defaults);
+    environment.widgetCenter = m_widgets;
+    return environment;
+  }
+
   int m_reloads = 0;
 };
 

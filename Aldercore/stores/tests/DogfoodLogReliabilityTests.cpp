@@ -1,7 +1,7 @@
 #include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/platform/tests/ChildProcess.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 #include "Aldercore/stores/DogfoodLog.h"
-#include "Aldercore/stores/tests/ChildProcess.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/prctl.h>
 #include <thread>
@@ -26,8 +27,8 @@ constexpr const char* kGroup = "group.org.solvane.tests";
 // 2026-03-01T10:00:00Z
 constexpr Instant kTen = Instant::fromSecondsSinceReferenceDate(794'052'000.0);
 
-DogfoodLog::Options optionsIn(const TemporaryFolder& folder) {
-  DogfoodLog::Options options;
+Environment optionsIn(const TemporaryFolder& folder) {
+  Environment options = Environment::standard();
   options.locations = {.home = folder / "home",
                        .xdgDataHome = std::nullopt,
                        .executableName = "solvane-tests",
@@ -127,9 +128,57 @@ TEST(DogfoodLogReliabilityTest, AKillDuringARewriteLeavesTheOldFileOrTheNewOne) 
     for (std::size_t i = earlier.size(); i < events.size(); ++i) {
       EXPECT_EQ(events[i].source, sourceOf(static_cast<int>(i - earlier.size()) + 1));
     }
+
+    // The next operation, of any program, removes the killed rewrite's temporary file.
+    {
+      DogfoodLog log(kGroup, optionsIn(folder));
+      EXPECT_EQ(log.allEvents().get(), events);
+    }
+    EXPECT_FALSE(holdsATemporaryFile(file.parent_path()));
+    EXPECT_TRUE(readBytes(file) == contents);
   }
   EXPECT_GE(landedInsideAWrite, 1)
       << "no kill landed inside a rewrite in " << kAttempts << " attempts";
+}
+
+// Two programs of the group log 150 self-reports each at the same time: all 300 are kept,
+// each program's in the order it logged them.
+TEST(DogfoodLogReliabilityTest, TwoProcessesLoggingAtOnceLoseNothing) {
+  constexpr int kEventsEach = 150;
+  TemporaryFolder folder;
+  const auto sourceFor = [](int process, int n) {
+    return "process " + std::to_string(process) + " event " + std::to_string(n);
+  };
+  Pipe go;
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (int p = 0; p < 2; ++p) {
+    children.push_back(std::make_unique<ChildProcess>([&, p]() -> int {
+      DogfoodLog log(kGroup, optionsIn(folder));
+      go.receive();
+      for (int n = 0; n < kEventsEach; ++n) {
+        log.logSelfReport("2026-03-01", BipolarState::hypomania, sourceFor(p, n)).get();
+      }
+      return 0;
+    }));
+  }
+  ASSERT_TRUE(go.send() && go.send());
+  for (auto& child : children) EXPECT_EQ(child->wait(), 0);
+
+  std::vector<std::vector<std::string>> logged(2);
+  {
+    DogfoodLog log(kGroup, optionsIn(folder));
+    for (const Event& event : log.allEvents().get()) {
+      ASSERT_TRUE(event.source);
+      logged[event.source->rfind("process 1 ", 0) == 0 ? 1 : 0].push_back(*event.source);
+    }
+  }
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(::testing::Message() << "process " << p);
+    std::vector<std::string> expected;
+    for (int n = 0; n < kEventsEach; ++n) expected.push_back(sourceFor(p, n));
+    EXPECT_EQ(logged[p], expected);
+  }
+  EXPECT_FALSE(holdsATemporaryFile(logFileIn(folder).parent_path()));
 }
 
 // Eight threads make 100 calls each on one log without waiting for them, of every

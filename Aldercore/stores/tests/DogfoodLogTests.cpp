@@ -1,6 +1,6 @@
+#include "Aldercore/platform/tests/FaultyFileSystem.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 #include "Aldercore/stores/DogfoodLog.h"
-#include "Aldercore/stores/tests/FaultyFileSystem.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ unsigned permissions(const std::filesystem::path& path) {
 // A log in a temporary home, on a clock the test sets, with its diagnostics kept.
 class DogfoodLogTest : public ::testing::Test {
 protected:
-  DogfoodLog::Options options() {
-    DogfoodLog::Options options;
+  Environment options() {
+    Environment options = Environment::standard();
     options.locations = {.home = m_folder / "home",
                          .xdgDataHome = std::nullopt,
                          .executableName = "solvane-tests",
@@ -218,7 +218,7 @@ TEST_F(DogfoodLogTest, AFailedWritePrintsOneLineAndKeepsTheOldFile) {
 }
 
 TEST_F(DogfoodLogTest, WithoutAContainerTheLogIsEmptyAndLoggingDoesNothing) {
-  DogfoodLog::Options noHome = options();
+  Environment noHome = options();
   noHome.locations.home = std::nullopt;
   for (const char* identifier : {kGroup, "../escape"}) {
     SCOPED_TRACE(identifier);
@@ -374,6 +374,23 @@ TEST(DogfoodLogShadowDaysTest, ListsEachShadowDayInDayOrderWithItsLatestLabel) {
       {.date = "2026-03-04", .circadianState = BipolarState::dysthymia, .label = std::nullopt},
   };
   EXPECT_EQ(DogfoodLog::shadowDays(events), expected);
+}
+
+// The whole world in memory: the log keeps its file there and the disk is never touched.
+TEST(DogfoodLogInMemoryTest, KeepsItsFileInTheWorldItIsGiven) {
+  const Environment world = Environment::inMemory();
+  {
+    DogfoodLog log(kGroup, world);
+    ASSERT_EQ(log.fileURL(),
+              "/home/solvane/.local/share/group.org.solvane.tests/dogfood-log.jsonl");
+    log.logSelfReport("2026-03-01", BipolarState::hypomania, "watch").get();
+  }
+  EXPECT_FALSE(std::filesystem::exists("/home/solvane/.local/share/group.org.solvane.tests"));
+  const auto contents = world.fileSystem->readFile(
+      "/home/solvane/.local/share/group.org.solvane.tests/dogfood-log.jsonl");
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(DogfoodLog(kGroup, world).allEvents().get().size(), 1u);
+  EXPECT_NE(contents->find("\"source\":\"watch\""), std::string::npos) << *contents;
 }
 
 }  // namespace

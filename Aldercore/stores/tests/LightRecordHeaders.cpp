@@ -1,10 +1,8 @@
 // Compiles the stores' public headers on their own: none may bring in the JSON library,
-// which only the code that encodes or decodes needs, nor SQLite, which only the
-// key-value store's implementation uses.
-#include "Aldercore/stores/AppGroupDefaults.h"
+// which only the code that encodes or decodes needs, nor SQLite, which stays in the
+// platform's implementation.
 #include "Aldercore/stores/ComplicationStore.h"
 #include "Aldercore/stores/DogfoodLog.h"
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
 #include "Aldercore/stores/SnapshotStore.h"
 #include "Aldercore/stores/WatchConnectionEvidenceStore.h"
 #include "Aldercore/stores/WatchStateTransfer.h"

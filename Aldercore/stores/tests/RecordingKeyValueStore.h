@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aldercore/stores/InMemoryKeyValueStore.h"
+#include "Aldercore/platform/InMemoryKeyValueStore.h"
 
 #include <atomic>
 

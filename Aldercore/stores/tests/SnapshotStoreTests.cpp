@@ -1,7 +1,7 @@
-#include "Aldercore/stores/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/SQLiteKeyValueStore.h"
+#include "Aldercore/platform/tests/TemporaryFolder.h"
 #include "Aldercore/stores/SnapshotStore.h"
 #include "Aldercore/stores/tests/RecordingKeyValueStore.h"
-#include "Aldercore/stores/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,10 +27,17 @@ DashboardSnapshot snapshotOfTwoDays(double avgSentiment = 0.25) {
               .dailyRaw = LossyArray<VizDay>({first, second})}}};
 }
 
+// A world in memory on `defaults`, whose clock always reads kWrittenAt.
+Environment writtenAtOneInstant(std::shared_ptr<KeyValueStore> defaults) {
+  Environment environment = Environment::inMemory().withDefaults(std::move(defaults));
+  environment.now = [] { return kWrittenAt; };
+  return environment;
+}
+
 class SnapshotStoreTest : public ::testing::Test {
 protected:
   std::shared_ptr<RecordingKeyValueStore> m_defaults = std::make_shared<RecordingKeyValueStore>();
-  SnapshotStore m_store{m_defaults, [] { return kWrittenAt; }};
+  SnapshotStore m_store{writtenAtOneInstant(m_defaults)};
 };
 
 TEST_F(SnapshotStoreTest, AFreshStoreHoldsNothing) {
@@ -54,7 +61,7 @@ TEST_F(SnapshotStoreTest, KeepsTheSnapshotAsJSONBytesAndTheWriteAsADate) {
 }
 
 TEST(SnapshotStoreClockTest, StampsTheWriteWithTheWallClock) {
-  SnapshotStore store(std::make_shared<InMemoryKeyValueStore>());
+  SnapshotStore store(Environment::inMemory());
   const Instant before = Instant::now();
   store.setLatest(snapshotOfTwoDays());
   const Instant after = Instant::now();
@@ -122,13 +129,13 @@ TEST(SnapshotStoreSharingTest, AnotherConnectionToTheSuiteReadsTheSnapshot) {
   TemporaryFolder folder;
   const auto path = folder / "defaults.sqlite";
   {
-    SnapshotStore writer(SQLiteKeyValueStore::open(path), [] { return kWrittenAt; });
-    SnapshotStore reader(SQLiteKeyValueStore::open(path));
+    SnapshotStore writer(writtenAtOneInstant(SQLiteKeyValueStore::open(path)));
+    SnapshotStore reader(Environment::inMemory().withDefaults(SQLiteKeyValueStore::open(path)));
     writer.setLatest(snapshotOfTwoDays());
     EXPECT_EQ(reader.latest(), snapshotOfTwoDays());
     EXPECT_EQ(reader.latestUpdatedAt(), kWrittenAt);
   }
-  SnapshotStore relaunched(SQLiteKeyValueStore::open(path));
+  SnapshotStore relaunched(Environment::inMemory().withDefaults(SQLiteKeyValueStore::open(path)));
   EXPECT_EQ(relaunched.latest(), snapshotOfTwoDays());
   EXPECT_EQ(relaunched.latestUpdatedAt(), kWrittenAt);
 }

@@ -34,13 +34,21 @@ class WatchConnectionEvidenceStoreTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_observation =
-        m_center.addObserver(std::string(WatchConnectionEvidenceStore::didChangeNotification),
-                             &m_evidenceStore, [this](const auto&) { ++m_notifications; });
+        m_center->addObserver(std::string(WatchConnectionEvidenceStore::didChangeNotification),
+                              &m_evidenceStore, [this](const auto&) { ++m_notifications; });
   }
 
   std::shared_ptr<RecordingKeyValueStore> m_defaults = std::make_shared<RecordingKeyValueStore>();
-  NotificationCenter m_center;
-  WatchConnectionEvidenceStore m_evidenceStore{m_defaults, m_center};
+  std::shared_ptr<NotificationCenter> m_center = std::make_shared<NotificationCenter>();
+  WatchConnectionEvidenceStore m_evidenceStore{environment()};
+
+  // A world in memory on the recording store and the test's own centre.
+  Environment environment() const {
+    Environment environment = Environment::inMemory().withDefaults(m_defaults);
+    environment.notificationCenter = m_center;
+    return environment;
+  }
+
   std::atomic<int> m_notifications{0};
   NotificationCenter::Observation m_observation;
 };
@@ -182,10 +190,10 @@ TEST_F(WatchConnectionEvidenceStoreTest, TenThreadsRecordingErrorsLoseNoChangeAn
   constexpr int kThreads = 10;
   std::atomic<int> readsFromObservers{0};
   const auto reader =
-      m_center.addObserver(std::string(WatchConnectionEvidenceStore::didChangeNotification),
-                           &m_evidenceStore, [&](const auto&) {
-                             if (m_evidenceStore.evidence().lastError) ++readsFromObservers;
-                           });
+      m_center->addObserver(std::string(WatchConnectionEvidenceStore::didChangeNotification),
+                            &m_evidenceStore, [&](const auto&) {
+                              if (m_evidenceStore.evidence().lastError) ++readsFromObservers;
+                            });
 
   std::set<std::string> texts;
   for (int t = 0; t < kThreads; ++t) {

@@ -172,5 +172,66 @@ TEST(WatchOutboxReplayPolicyTest, ReplaysOnlyWhenAllThreeConditionsHold) {
   }
 }
 
+// The link delivers every property-list kind; only binary data can hold a record.
+TEST(WatchStateTransferTest, AValueThatIsNotBinaryDataGivesNothing) {
+  const std::string snapshotJSON =
+      R"({"version":1,"deliveryID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","stateRaw":"Mania",)"
+      R"("confidencePercent":80,"generatedAt":"2026-03-01T08:15:00Z"})";
+  const std::string acknowledgementJSON = R"({"deliveryID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
+                                          R"("receivedAt":"2026-03-01T08:15:00Z"})";
+  struct Row {
+    const char* name;
+    PayloadValue value;
+  };
+  const Row rows[] = {
+      {"the JSON as text", PayloadValue(snapshotJSON)},
+      {"an integer", PayloadValue(1)},
+      {"a floating-point number", PayloadValue(1.0)},
+      {"a boolean", PayloadValue(true)},
+      {"a date", PayloadValue(kGeneratedAt)},
+      {"an array holding the JSON as data",
+       PayloadValue(PayloadArray{PayloadValue(dataFromText(snapshotJSON))})},
+      {"a dictionary", PayloadValue(PayloadDictionary{{"version", PayloadValue(1)}})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(WatchStateTransfer::snapshot({{"solvane.currentState.v1", row.value}}), std::nullopt);
+    EXPECT_EQ(WatchStateTransfer::acknowledgement({{"solvane.currentStateReceipt.v1", row.value}}),
+              std::nullopt);
+  }
+  // The same JSON as binary data reads.
+  EXPECT_TRUE(
+      WatchStateTransfer::snapshot(payloadWithText("solvane.currentState.v1", snapshotJSON)));
+  EXPECT_TRUE(WatchStateTransfer::acknowledgement(
+      payloadWithText("solvane.currentStateReceipt.v1", acknowledgementJSON)));
+}
+
+TEST(PayloadValueTest, KeepsEachKindAndComparesByKindAndContent) {
+  const PayloadValue integer(7);
+  ASSERT_NE(integer.integer(), nullptr);
+  EXPECT_EQ(*integer.integer(), 7);
+  EXPECT_EQ(integer.floatingPoint(), nullptr);
+  EXPECT_EQ(integer.boolean(), nullptr);
+  EXPECT_NE(integer, PayloadValue(7.0));
+  EXPECT_NE(PayloadValue(1), PayloadValue(true));
+  ASSERT_NE(PayloadValue(false).boolean(), nullptr);
+  EXPECT_FALSE(*PayloadValue(false).boolean());
+  EXPECT_EQ(*PayloadValue(2.5f).floatingPoint(), 2.5);
+  EXPECT_EQ(*PayloadValue(kGeneratedAt).date(), kGeneratedAt);
+  EXPECT_EQ(*PayloadValue(std::string("Mania")).text(), "Mania");
+
+  // Nested values compare by what they hold, not where they live.
+  const PayloadValue nested(PayloadDictionary{
+      {"states", PayloadValue(PayloadArray{PayloadValue("Mania"), PayloadValue(80)})}});
+  const PayloadValue same(PayloadDictionary{
+      {"states", PayloadValue(PayloadArray{PayloadValue("Mania"), PayloadValue(80)})}});
+  const PayloadValue other(PayloadDictionary{
+      {"states", PayloadValue(PayloadArray{PayloadValue("Mania"), PayloadValue(81)})}});
+  EXPECT_EQ(nested, same);
+  EXPECT_NE(nested, other);
+  ASSERT_NE(nested.dictionary(), nullptr);
+  EXPECT_EQ(nested.dictionary()->at("states").array()->size(), 2u);
+}
+
 }  // namespace
 }  // namespace aldercore

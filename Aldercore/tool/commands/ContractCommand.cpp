@@ -13,7 +13,8 @@ Json run(const Json& document, const Invocation&) {
   return encodeResult(IOSAggregateSignalContract::validate(contract));
 }
 
-Json bundledContract() { return encodeResult(BundledSignalProcessingContract::value()); }
+// Without the bundle, the tool says so itself (see Tool.cpp) rather than stopping.
+Json bundledContract() { return encodeResult(BundledSignalProcessingContract::valueOrThrow()); }
 
 std::string refusal(const Json& issues) {
   if (issues.empty()) return {};
