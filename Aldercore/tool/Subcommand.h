@@ -42,7 +42,8 @@ struct Subcommand {
   std::span<const SubcommandOption> options;
   nlohmann::ordered_json (*run)(const nlohmann::ordered_json& document,
                                 const Invocation& invocation);
-  // When set, the document to run on when no FILE is given, instead of standard input.
+  // When set, the document to run on when asked with --bundled, or when no FILE is
+  // given and standard input is a terminal.
   nlohmann::ordered_json (*defaultDocument)() = nullptr;
   // When set, why a result means that its input was refused ("the contract has 2
   // issues"), or an empty text when it does not; a refused result is still printed,

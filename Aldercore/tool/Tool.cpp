@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ Options:
   --help     this text
 )";
 
+// The option of a subcommand with a default document that runs on it.
+constexpr std::string_view kDefaultDocumentOption = "--bundled";
+
 constexpr std::string_view kToolExample = R"(
 Example:
   $ echo '{"text":"I ALWAYS fail"}' | aldercore mood-note
@@ -53,7 +58,10 @@ Example:
 
 std::string words(std::span<const std::string_view> arguments, std::size_t count) {
   std::string joined;
-  for (std::size_t i = 0; i < count; ++i) joined += (i ? " " : "") + std::string(arguments[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) joined += ' ';
+    joined += arguments[i];
+  }
   return joined;
 }
 
@@ -83,8 +91,12 @@ void printToolHelp(std::ostream& out) {
 
 void printSubcommandHelp(const Subcommand& subcommand, std::ostream& out) {
   out << "usage: aldercore " << subcommand.name << " [--jsonl]";
+  if (subcommand.defaultDocument) out << " [" << kDefaultDocumentOption << "]";
   for (const SubcommandOption& option : subcommand.options) out << " [" << option.name << "]";
   out << " [FILE]\n\n" << subcommand.help << kCommonOptions;
+  if (subcommand.defaultDocument) {
+    out << "  " << kDefaultDocumentOption << "  the document the library ships, not an input\n";
+  }
   for (const SubcommandOption& option : subcommand.options) {
     std::string name(option.name);
     name.resize(std::max<std::size_t>(name.size() + 2, 11), ' ');
@@ -98,10 +110,8 @@ int usageError(std::ostream& err, std::string_view context, const std::string& m
   return kBadInput;
 }
 
-}  // namespace
-
-int run(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+int runSubcommandLine(std::span<const std::string_view> arguments, std::istream& in,
+                      std::ostream& out, std::ostream& err, bool inIsTerminal) {
   if (arguments.empty()) {
     printToolHelp(err);
     return kBadInput;
@@ -129,6 +139,7 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
   const Subcommand& subcommand = *found->first;
 
   bool jsonl = false;
+  bool bundled = false;
   bool onlyFiles = false;
   std::vector<std::string_view> options;
   std::optional<std::string_view> file;
@@ -141,6 +152,8 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
       return kSuccess;
     } else if (isOption && argument == "--jsonl") {
       jsonl = true;
+    } else if (isOption && argument == kDefaultDocumentOption && subcommand.defaultDocument) {
+      bundled = true;
     } else if (isOption) {
       const bool known =
           std::any_of(subcommand.options.begin(), subcommand.options.end(),
@@ -156,13 +169,24 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
       file = argument;
     }
   }
+  if (bundled && (file || jsonl)) {
+    return usageError(err, subcommand.name,
+                      std::string(kDefaultDocumentOption) + " reads no input, so it takes no " +
+                          (file ? "FILE" : "--jsonl"));
+  }
 
   const Invocation invocation(options);
   const auto runOn = [&](std::istream& input) {
     return jsonl ? runLines(subcommand, invocation, input, out, err)
                  : runDocument(subcommand, invocation, input, out, err);
   };
-  if (!file && !jsonl && subcommand.defaultDocument) {
+  // Piped input is never passed over for the default document: only a terminal,
+  // where nobody could be sending a document, or the option asks for it.
+  if (bundled || (!file && !jsonl && inIsTerminal && subcommand.defaultDocument)) {
+    if (!bundled) {
+      err << "aldercore " << subcommand.name << ": standard input is a terminal, so this checks "
+          << "the document the library ships (" << kDefaultDocumentOption << ")\n";
+    }
     return runParsedDocument(subcommand, invocation, subcommand.defaultDocument(), out, err);
   }
   if (!file || *file == "-") return runOn(in);
@@ -180,6 +204,22 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
     return kIOFailure;
   }
   return runOn(input);
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+        std::ostream& err, bool inIsTerminal) {
+  // Every failure a document can cause is reported where it happens; what is left
+  // is the machine running out of memory (a huge array, a huge result).
+  try {
+    return runSubcommandLine(arguments, in, out, err, inIsTerminal);
+  } catch (const std::bad_alloc&) {
+    err << "aldercore: out of memory; the input or its result is too large\n";
+  } catch (const std::length_error&) {
+    err << "aldercore: out of memory; the input or its result is too large\n";
+  }
+  return kIOFailure;
 }
 
 }  // namespace aldercore::tool

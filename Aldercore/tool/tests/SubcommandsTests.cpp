@@ -1,4 +1,5 @@
 #include "Aldercore/tool/Subcommand.h"
+#include "Aldercore/tool/Tool.h"
 #include "Aldercore/tool/tests/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,13 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
        R"("source":"algorithmic"},{"date":"2024-03-10","predictedState":"Mania","confidence":0.9,)"
        R"("reasons":[],"source":"algorithmic"}],"daysToPredict":2})",
        "[]"},
+      {"a last day of 9999-12-30 predicts one day, not a five-digit year",
+       {"predict"},
+       R"({"history":[{"date":"2024-03-09","predictedState":"Mania","confidence":0.9,"reasons":[],)"
+       R"("source":"algorithmic"},{"date":"2024-03-10","predictedState":"Mania","confidence":0.9,)"
+       R"("reasons":[],"source":"algorithmic"},{"date":"9999-12-30","predictedState":"Mania",)"
+       R"("confidence":0.9,"reasons":[],"source":"algorithmic"}],"daysToPredict":2})",
+       R"([{"date":"9999-12-31","predictedState":"Mania","probability":0.5}])"},
       {"days without labels score nothing",
        {"shadow"},
        R"({"days":[{"date":"2024-03-01","circadianState":"Mania"}]})",
@@ -208,7 +216,7 @@ TEST(SubcommandsTest, PostingReadsTheDailyRowsOfASnapshot) {
 }
 
 TEST(SubcommandsTest, ContractValidatePrintsTheIssuesAndRefusesAnInvalidContract) {
-  const ToolRun bundled = runTool({"contract", "validate"});
+  const ToolRun bundled = runTool({"contract", "validate", "--bundled"}, "not read");
   EXPECT_EQ(bundled.status, 0) << bundled.err;
   EXPECT_EQ(bundled.out, "[]\n");
 
@@ -227,6 +235,54 @@ TEST(SubcommandsTest, ContractValidatePrintsTheIssuesAndRefusesAnInvalidContract
       "[\"missing_ios_collector_emission_set\"]\n"
       "{\"error\":{\"line\":2,\"path\":\"schemaVersion\",\"message\":\"expected an integer but "
       "found a string\"}}\n");
+}
+
+// Piped input is what gets checked; the shipped contract only on request or at a
+// terminal, where nothing can have been piped in.
+TEST(SubcommandsTest, ContractValidateChecksWhatItIsGiven) {
+  struct Row {
+    std::string name;
+    std::vector<std::string_view> arguments;
+    std::string input;
+    int status;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {"a piped contract of a newer schema version is checked, not the shipped one",
+       {"contract", "validate"},
+       R"({"schemaVersion":3,"signals":[]})",
+       2,
+       "[\"unsupported_schema_version\"]\n"},
+      {"random bytes piped in are not JSON", {"contract", "validate"}, "\x9c\x01zz{", 2, ""},
+      {"empty piped input is not a contract", {"contract", "validate"}, "", 2, ""},
+      {"a piped document that is not a contract is refused",
+       {"contract", "validate"},
+       "[1,2]",
+       2,
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ToolRun run = runTool(row.arguments, row.input);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_TRUE(run.err.starts_with("aldercore contract validate: ")) << run.err;
+  }
+
+  std::istringstream terminal("");
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<std::string_view> arguments = {"contract", "validate"};
+  EXPECT_EQ(run(arguments, terminal, out, err, /*inIsTerminal=*/true), 0) << err.str();
+  EXPECT_EQ(out.str(), "[]\n");
+  EXPECT_NE(err.str().find("the document the library ships (--bundled)"), std::string::npos);
+
+  const ToolRun both = runTool({"contract", "validate", "--bundled", "contract.json"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err,
+            "aldercore contract validate: --bundled reads no input, so it takes no FILE\n"
+            "(see aldercore contract validate --help)\n");
+  EXPECT_EQ(runTool({"baseline", "--bundled"}).status, 2) << "only where there is a default";
 }
 
 // One evaluated signal without any labelled day: every lag and comparison lacks
@@ -287,6 +343,10 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"predict"},
        R"({"history":[],"daysToPredict":1.5})",
        "daysToPredict: the number 1.5 does not fit the integer field"},
+      {"more days than ten years to predict",
+       {"predict"},
+       R"({"history":[],"daysToPredict":100000000})",
+       "daysToPredict: at most 3650 days (ten years) can be predicted, not 100000000"},
       {"a legacy adjective as a state",
        {"shadow"},
        R"({"days":[{"date":"2024-03-01","circadianState":"Manic"}]})",
