@@ -49,6 +49,11 @@ struct Subcommand {
   // issues"), or an empty text when it does not; a refused result is still printed,
   // and the exit status is then that of bad input.
   std::string (*refusal)(const nlohmann::ordered_json& result) = nullptr;
+  // The JSON Schema of the input document, under the given title, and its fields one
+  // per line with the values of every enumeration they reach, both generated from
+  // the declared fields of the argument records.
+  std::string (*inputSchema)(std::string_view title) = nullptr;
+  std::string (*inputFields)() = nullptr;
 };
 
 // Every subcommand, in the order the tool's help lists them.

@@ -7,6 +7,7 @@ namespace aldercore::tool {
 extern const Subcommand kBaselineCommand;
 extern const Subcommand kClassifyCommand;
 extern const Subcommand kCircadianCommand;
+extern const Subcommand kCircadianFeaturesCommand;
 extern const Subcommand kPredictCommand;
 extern const Subcommand kShadowCommand;
 extern const Subcommand kSleepCommand;
@@ -19,9 +20,10 @@ extern const Subcommand kAggregateIdCommand;
 
 std::span<const Subcommand* const> subcommands() {
   static constexpr std::array all = {
-      &kBaselineCommand, &kClassifyCommand, &kCircadianCommand,        &kPredictCommand,
-      &kShadowCommand,   &kSleepCommand,    &kMoodNoteCommand,         &kEvidenceCommand,
-      &kTrendCommand,    &kPostingCommand,  &kContractValidateCommand, &kAggregateIdCommand,
+      &kBaselineCommand,    &kClassifyCommand, &kCircadianCommand, &kCircadianFeaturesCommand,
+      &kPredictCommand,     &kShadowCommand,   &kSleepCommand,     &kMoodNoteCommand,
+      &kEvidenceCommand,    &kTrendCommand,    &kPostingCommand,   &kContractValidateCommand,
+      &kAggregateIdCommand,
   };
   return all;
 }

@@ -1,6 +1,7 @@
 #include "Aldercore/tool/Tool.h"
 
 #include "Aldercore/tool/Documents.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include "SolvaneVersion.h"
@@ -86,14 +87,39 @@ void printToolHelp(std::ostream& out) {
     name.resize(std::max<std::size_t>(name.size() + 2, 19), ' ');
     out << "  " << name << subcommand->summary << '\n';
   }
+  out << "  schema NAME        the JSON Schema of a subcommand's input or of a record\n";
   out << kToolExample;
+}
+
+constexpr std::string_view kSchemaHelp = R"(usage: aldercore schema NAME
+
+Prints the JSON Schema (draft 2020-12) of a subcommand's input document, or of a
+record that the tool reads or writes, generated from the fields the library
+declares for it. Named records appear under "$defs".
+
+)";
+
+void printSchemaNames(std::ostream& out) {
+  out << "Subcommands:";
+  for (const Subcommand* subcommand : subcommands()) {
+    if (subcommand->inputSchema) out << "\n  " << subcommand->name;
+  }
+  out << "\nRecords:";
+  for (const RecordSchema& record : recordSchemas()) out << "\n  " << record.name;
+  out << '\n';
 }
 
 void printSubcommandHelp(const Subcommand& subcommand, std::ostream& out) {
   out << "usage: aldercore " << subcommand.name << " [--jsonl]";
   if (subcommand.defaultDocument) out << " [" << kDefaultDocumentOption << "]";
   for (const SubcommandOption& option : subcommand.options) out << " [" << option.name << "]";
-  out << " [FILE]\n\n" << subcommand.help << kCommonOptions;
+  out << " [FILE]\n\n" << subcommand.help;
+  if (subcommand.inputFields) {
+    out << "\nInput fields (as JSON Schema: aldercore schema " << subcommand.name
+        << ";\na record named here: aldercore schema NAME):\n"
+        << subcommand.inputFields();
+  }
+  out << kCommonOptions;
   if (subcommand.defaultDocument) {
     out << "  " << kDefaultDocumentOption << "  the document the library ships, not an input\n";
   }
@@ -107,6 +133,34 @@ void printSubcommandHelp(const Subcommand& subcommand, std::ostream& out) {
 int usageError(std::ostream& err, std::string_view context, const std::string& message) {
   err << "aldercore" << (context.empty() ? "" : " ") << context << ": " << message
       << "\n(see aldercore" << (context.empty() ? "" : " ") << context << " --help)\n";
+  return kBadInput;
+}
+
+// `aldercore schema NAME`: the JSON Schema of a subcommand's input or of a record.
+int printSchema(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    out << kSchemaHelp;
+    printSchemaNames(out);
+    return kSuccess;
+  }
+  const std::string name = words(arguments, arguments.size());
+  for (const Subcommand* subcommand : subcommands()) {
+    if (subcommand->inputSchema && subcommand->name == name) {
+      out << subcommand->inputSchema("aldercore " + name + " input") << '\n';
+      return kSuccess;
+    }
+  }
+  for (const RecordSchema& record : recordSchemas()) {
+    if (record.name == name) {
+      out << record.schema(record.name) << '\n';
+      return kSuccess;
+    }
+  }
+  err << "aldercore schema: "
+      << (name.empty() ? std::string("which schema?")
+                       : "\"" + name + "\" is neither a subcommand nor a record")
+      << "; the names are:\n";
+  printSchemaNames(err);
   return kBadInput;
 }
 
@@ -124,6 +178,7 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
     out << "aldercore " << solvane::kVersion << '\n';
     return kSuccess;
   }
+  if (arguments[0] == "schema") return printSchema(arguments.subspan(1), out, err);
   const auto found = findSubcommand(arguments);
   if (!found) {
     const std::string first(arguments[0]);

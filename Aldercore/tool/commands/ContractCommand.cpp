@@ -1,6 +1,7 @@
 #include "Aldercore/contracts/BundledSignalProcessingContract.h"
 #include "Aldercore/contracts/IOSAggregateSignalContract.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <string>
@@ -46,6 +47,8 @@ Example:
     .run = run,
     .defaultDocument = bundledContract,
     .refusal = refusal,
+    .inputSchema = jsonSchema<SignalProcessingContract>,
+    .inputFields = jsonFieldList<SignalProcessingContract>,
 };
 
 }  // namespace aldercore::tool

@@ -1,5 +1,6 @@
 #include "Aldercore/text/MoodNoteFeatureExtractor.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <string>
@@ -37,6 +38,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<MoodNoteArguments>,
+    .inputFields = jsonFieldList<MoodNoteArguments>,
 };
 
 }  // namespace aldercore::tool

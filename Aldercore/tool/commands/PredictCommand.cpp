@@ -1,5 +1,6 @@
 #include "Aldercore/classification/Predictor.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <string>
@@ -48,6 +49,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<PredictArguments>,
+    .inputFields = jsonFieldList<PredictArguments>,
 };
 
 }  // namespace aldercore::tool

@@ -105,6 +105,42 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
        R"("coverageNights":1,"daysObserved":10},"hrv":null})",
        R"({"date":"2024-03-10","predictedState":"Unknown","confidence":0.0,)"
        R"("reasons":["HRV missing near Mania boundary; held back"],"source":"algorithmic"})"},
+      {"last night at 22:30 against usual midpoints at 23:30 is an hour early",
+       {"circadian-features", "--phase"},
+       R"({"todayMidSleepMinutes":1350,"baselineMidSleepMinutes":[1410,1410]})",
+       "-1.0"},
+      {"activity of 10 from hour 8 to 17 has its ten strongest hours from 8",
+       {"circadian-features", "--activity"},
+       R"({"hourlySteps":[0,0,0,0,0,0,0,0,10,10,10,10,10,10,10,10,10,10,0,0,0,0,0,0]})",
+       R"({"m10OnsetHour":8.0,"m10":10.0,"l5":0.0,"mesor":4.166666666666667,)"
+       R"("relativeAmplitude":1.0})"},
+      {"23 hourly values have no rhythm",
+       {"circadian-features", "--activity"},
+       R"({"hourlySteps":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})",
+       "null"},
+      {"days without steps have no step variability",
+       {"circadian-features", "--steps"},
+       R"({"dailyTotals":[0,0]})",
+       "null"},
+      {"a resting heart rate without a baseline has no deviation",
+       {"circadian-features", "--heart-rate"},
+       R"({"todayBpm":70,"baselineBpms":[]})",
+       "null"},
+      {"ten sessions of fourteen expected nights, without last night's session",
+       {"circadian-features"},
+       R"({"date":"2024-03-15","window":[)"
+       R"({"date":"2024-03-01","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-02","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-03","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-04","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-05","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-06","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-07","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-08","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-09","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-10","midSleepMinutes":180,"asleepMinutes":420}],"windowSize":14})",
+       R"({"date":"2024-03-15","sleepRegularitySDMinutes":0.0,"durationSDMinutes":0.0,)"
+       R"("coverageNights":0.7142857142857143,"daysObserved":10})"},
       {"two classifications are too few to predict from",
        {"predict"},
        R"({"history":[{"date":"2024-03-09","predictedState":"Mania","confidence":0.9,"reasons":[],)"
@@ -347,6 +383,14 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"predict"},
        R"({"history":[],"daysToPredict":100000000})",
        "daysToPredict: at most 3650 days (ten years) can be predicted, not 100000000"},
+      {"two of the circadian calculations at once",
+       {"circadian-features", "--steps", "--phase"},
+       R"({"dailyTotals":[]})",
+       "give at most one of --phase, --activity, --steps and --heart-rate"},
+      {"features without the expected number of nights",
+       {"circadian-features"},
+       R"({"date":"2024-03-15"})",
+       R"(windowSize: no value for the key "windowSize")"},
       {"a legacy adjective as a state",
        {"shadow"},
        R"({"days":[{"date":"2024-03-01","circadianState":"Manic"}]})",

@@ -1,0 +1,30 @@
+#include "Aldercore/tool/RecordSchemas.h"
+
+#include <array>
+
+namespace aldercore::tool {
+
+std::span<const RecordSchema> recordSchemas() {
+  static constexpr std::array all = {
+      RecordSchema{"DailyMetrics", jsonSchema<DailyMetrics>},
+      RecordSchema{"Baseline", jsonSchema<Baseline>},
+      RecordSchema{"SelfReportData", jsonSchema<SelfReportData>},
+      RecordSchema{"StateClassification", jsonSchema<StateClassification>},
+      RecordSchema{"CircadianFeatures", jsonSchema<CircadianFeatures>},
+      RecordSchema{"ActivityRhythm", jsonSchema<ActivityRhythm>},
+      RecordSchema{"SleepSession", jsonSchema<SleepSession>},
+      RecordSchema{"SleepInterval", jsonSchema<SleepInterval>},
+      RecordSchema{"SleepStageInterval", jsonSchema<SleepStageInterval>},
+      RecordSchema{"Prediction", jsonSchema<Prediction>},
+      RecordSchema{"ShadowDay", jsonSchema<ShadowDay>},
+      RecordSchema{"SignalEvidenceObservation", jsonSchema<SignalEvidenceObservation>},
+      RecordSchema{"SignalEvidenceLabel", jsonSchema<SignalEvidenceLabel>},
+      RecordSchema{"SignalProcessingContract", jsonSchema<SignalProcessingContract>},
+      RecordSchema{"DashboardSnapshot", jsonSchema<DashboardSnapshot>},
+      RecordSchema{"VizDay", jsonSchema<VizDay>},
+      RecordSchema{"SnapshotSelfReport", jsonSchema<SnapshotSelfReport>},
+  };
+  return all;
+}
+
+}  // namespace aldercore::tool
