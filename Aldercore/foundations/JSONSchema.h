@@ -149,11 +149,13 @@ inline constexpr bool isTextMap<std::map<std::string, T, Less>> = true;
 
 constexpr bool namesDayKey(std::string_view key) { return key == "date" || key.ends_with("Date"); }
 
+// The raw values as JSON strings, separated by `separator`.
 template <RawValueEnum E>
-std::string rawValueList() {
+std::string rawValueList(std::string_view separator) {
   std::string list;
   for (const auto& [value, raw] : RawValues<E>::cases) {
-    list += (list.empty() ? "" : ", ") + jsonQuoted(raw);
+    if (!list.empty()) list += separator;
+    list += jsonQuoted(raw);
   }
   return list;
 }
@@ -266,9 +268,9 @@ std::string schemaOf(JSONSchemaContext& context) {
            R"("description":"an ISO 8601 instant such as 2024-01-15T06:00:00Z or )"
            R"(2024-01-15T07:00:00+01:00")";
   } else if constexpr (RawValueEnum<T>) {
-    context.addEnumeration(RawValues<T>::typeName, rawValueList<T>());
+    context.addEnumeration(RawValues<T>::typeName, rawValueList<T>(", "));
     return "\"type\":\"string\",\"title\":" + jsonQuoted(RawValues<T>::typeName) + ",\"enum\":[" +
-           rawValueList<T>() + "]";
+           rawValueList<T>(",") + "]";
   } else if constexpr (isOptional<T>) {
     return nullable(schemaOf<typename T::value_type>(context));
   } else if constexpr (isVector<T>) {
@@ -317,7 +319,7 @@ std::string textOf(JSONSchemaContext& context) {
   } else if constexpr (std::is_same_v<T, Instant>) {
     return "ISO 8601 instant";
   } else if constexpr (RawValueEnum<T>) {
-    context.addEnumeration(RawValues<T>::typeName, rawValueList<T>());
+    context.addEnumeration(RawValues<T>::typeName, rawValueList<T>(", "));
     return std::string(RawValues<T>::typeName);
   } else if constexpr (isOptional<T>) {
     return textOf<typename T::value_type>(context) + " or null";
