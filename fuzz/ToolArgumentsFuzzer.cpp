@@ -1,6 +1,7 @@
 // The aldercore tool's argument documents: the first byte picks the subcommand
-// (modulo their number), and whether it runs with its first option and with
-// --jsonl; the rest is the input. Any input must end in an exit status, never in
+// (modulo their number), and the quotient whether it runs with --jsonl (its lowest
+// bit) and with which of its options (the rest: 0 for none, k for the k-th); the
+// rest of the input is the document. Any input must end in an exit status, never in
 // an uncaught exception, an abort or a sanitizer report.
 #include "Aldercore/tool/Subcommand.h"
 #include "Aldercore/tool/Tool.h"
@@ -26,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     name.remove_prefix(space + 1);
   }
   arguments.push_back(name);
-  if ((flags & 1) != 0 && !subcommand.options.empty()) {
-    arguments.push_back(subcommand.options[0].name);
+  const std::size_t option = flags / 2;
+  if (option > 0 && option <= subcommand.options.size()) {
+    arguments.push_back(subcommand.options[option - 1].name);
   }
-  if ((flags & 2) != 0) arguments.push_back("--jsonl");
+  if ((flags & 1) != 0) arguments.push_back("--jsonl");
 
   std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   std::ostringstream out;

@@ -8,11 +8,13 @@ extern const Subcommand kBaselineCommand;
 extern const Subcommand kClassifyCommand;
 extern const Subcommand kCircadianCommand;
 extern const Subcommand kCircadianFeaturesCommand;
+extern const Subcommand kCircadianMathCommand;
 extern const Subcommand kPredictCommand;
 extern const Subcommand kShadowCommand;
 extern const Subcommand kSleepCommand;
 extern const Subcommand kMoodNoteCommand;
 extern const Subcommand kEvidenceCommand;
+extern const Subcommand kEvidenceStatsCommand;
 extern const Subcommand kTrendCommand;
 extern const Subcommand kPostingCommand;
 extern const Subcommand kContractValidateCommand;
@@ -20,9 +22,13 @@ extern const Subcommand kAggregateIdCommand;
 
 std::span<const Subcommand* const> subcommands() {
   static constexpr std::array all = {
-      &kBaselineCommand,    &kClassifyCommand, &kCircadianCommand, &kCircadianFeaturesCommand,
-      &kPredictCommand,     &kShadowCommand,   &kSleepCommand,     &kMoodNoteCommand,
-      &kEvidenceCommand,    &kTrendCommand,    &kPostingCommand,   &kContractValidateCommand,
+      &kBaselineCommand,      &kClassifyCommand,
+      &kCircadianCommand,     &kCircadianFeaturesCommand,
+      &kCircadianMathCommand, &kPredictCommand,
+      &kShadowCommand,        &kSleepCommand,
+      &kMoodNoteCommand,      &kEvidenceCommand,
+      &kEvidenceStatsCommand, &kTrendCommand,
+      &kPostingCommand,       &kContractValidateCommand,
       &kAggregateIdCommand,
   };
   return all;

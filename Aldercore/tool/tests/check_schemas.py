@@ -6,6 +6,9 @@ is; mutated help examples (a required key removed, a value of the wrong type, an
 unknown state) must be refused by the schema and by the tool alike.
 
 usage: check_schemas.py ALDERCORE SEEDS_DIR
+       check_schemas.py ALDERCORE SEEDS_DIR --write-tool-seeds
+The second form rewrites the tool fuzzer's seeds from the help examples, as needed
+whenever a subcommand is added (the first byte of a seed picks the subcommand).
 """
 import copy
 import json
@@ -71,6 +74,22 @@ def mutations(schema, document):
 
 
 subcommands, records = names()
+if sys.argv[3:] == ["--write-tool-seeds"]:
+    folder = SEEDS / "ToolArgumentsFuzzer"
+    for old in folder.iterdir():
+        old.unlink()
+    for index, name in enumerate(subcommands):
+        help_text = tool([*name.split(" "), "--help"]).stdout.decode()
+        usage = help_text.splitlines()[0]
+        options = [o for o in re.findall(r"\[(--[a-z0-9-]+)\]", usage)
+                   if o not in ("--jsonl", "--bundled")]
+        for match in re.finditer(r"^  \$ echo '(.*)' \| aldercore (.*)$", help_text, re.M):
+            given = match.group(2).split(" ")[len(name.split(" ")):]
+            option = options.index(given[0]) + 1 if given else 0
+            first = index + len(subcommands) * 2 * option
+            (folder / (name.replace(" ", "-") + ".json")).write_bytes(
+                bytes([first]) + match.group(1).encode())
+    sys.exit(0)
 help_examples = 0
 mutated = 0
 for name in subcommands:
