@@ -22,7 +22,7 @@ expect() {
   fi
 }
 
-expect "aldercore circ" "circadian circadian-features"
+expect "aldercore circadian-f" "circadian-features"
 expect "aldercore pre" "predict"
 expect "aldercore --v" "--version"
 expect "aldercore con" "contract"
@@ -32,7 +32,7 @@ expect "aldercore evidence --" "--help --jsonl --pairs"
 expect "aldercore circadian-features --h" "--heart-rate --help"
 expect "aldercore baseline --" "--help --jsonl"
 expect "aldercore schema Dai" "DailyMetrics"
-expect "aldercore schema cir" "circadian circadian-features"
+expect "aldercore schema circadian-m" "circadian-math"
 expect "aldercore predict --nothing" ""
 
 if ((failures > 0)); then exit 1; fi
