@@ -4,6 +4,8 @@
 
 namespace aldercore::tool {
 
+extern const Subcommand kStateCommand;
+extern const Subcommand kDayKeyCommand;
 extern const Subcommand kBaselineCommand;
 extern const Subcommand kClassifyCommand;
 extern const Subcommand kCircadianCommand;
@@ -22,6 +24,7 @@ extern const Subcommand kAggregateIdCommand;
 
 std::span<const Subcommand* const> subcommands() {
   static constexpr std::array all = {
+      &kStateCommand,         &kDayKeyCommand,
       &kBaselineCommand,      &kClassifyCommand,
       &kCircadianCommand,     &kCircadianFeaturesCommand,
       &kCircadianMathCommand, &kPredictCommand,

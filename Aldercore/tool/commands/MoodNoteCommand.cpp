@@ -3,6 +3,7 @@
 #include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
+#include <array>
 #include <string>
 
 namespace aldercore::tool {
@@ -14,9 +15,14 @@ struct MoodNoteArguments {
   static constexpr auto codingFields = fields(field("text", &MoodNoteArguments::text));
 };
 
-Json run(const Json& document, const Invocation&) {
-  return encodeResult(
-      MoodNoteFeatureExtractor::features(decodeArguments<MoodNoteArguments>(document).text));
+constexpr std::array kOptions = {
+    SubcommandOption{"--tokens", "the words both scores count, instead of the scores"},
+};
+
+Json run(const Json& document, const Invocation& invocation) {
+  const std::string text = decodeArguments<MoodNoteArguments>(document).text;
+  if (invocation.has("--tokens")) return encodeResult(MoodNoteFeatureExtractor::tokens(text));
+  return encodeResult(MoodNoteFeatureExtractor::features(text));
 }
 
 }  // namespace
@@ -27,16 +33,17 @@ extern const Subcommand kMoodNoteCommand = {
     .help = R"help(Three measures of a mood note: a lexicon sentiment score from -1 to 1, the
 share of all-or-nothing words such as "always" (both with four decimals), and the
 note's length in UTF-16 code units. Web links and @-mentions are left out of the
-two scores.
+two scores. With --tokens, the lower-cased words the scores are computed over.
 
 Input:  {"text": "..."}
-Output: MoodNoteFeatures {"sentiment", "absolutistRatio", "length"}
+Output: MoodNoteFeatures {"sentiment", "absolutistRatio", "length"}; with --tokens
+        ["word", ...]
 
 Example:
   $ echo '{"text":"I ALWAYS fail"}' | aldercore mood-note
   {"sentiment":-0.4588,"absolutistRatio":0.3333,"length":13.0}
 )help",
-    .options = {},
+    .options = kOptions,
     .run = run,
     .inputSchema = closedJSONSchema<MoodNoteArguments>,
     .inputFields = jsonFieldList<MoodNoteArguments>,
