@@ -23,6 +23,13 @@ std::span<const RecordSchema> recordSchemas() {
       RecordSchema{"DashboardSnapshot", jsonSchema<DashboardSnapshot>},
       RecordSchema{"VizDay", jsonSchema<VizDay>},
       RecordSchema{"SnapshotSelfReport", jsonSchema<SnapshotSelfReport>},
+      RecordSchema{"ShadowSummary", jsonSchema<ShadowSummary>},
+      RecordSchema{"MoodNoteFeatures", jsonSchema<MoodNoteFeatures>},
+      RecordSchema{"SignalEvidenceResult", jsonSchema<SignalEvidenceResult>},
+      RecordSchema{"SignalPairAssociation", jsonSchema<SignalPairAssociation>},
+      RecordSchema{"TrendResult", jsonSchema<TrendResult>},
+      RecordSchema{"BlueskySummary", jsonSchema<BlueskySummary>},
+      RecordSchema{"AggregateRecordV2", jsonSchema<AggregateRecordV2>},
   };
   return all;
 }

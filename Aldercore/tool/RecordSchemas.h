@@ -7,6 +7,8 @@
 #include "Aldercore/circadian/SleepStageInterval.h"
 #include "Aldercore/classification/Prediction.h"
 #include "Aldercore/classification/ShadowDay.h"
+#include "Aldercore/classification/ShadowSummary.h"
+#include "Aldercore/contracts/AggregateRecordV2.h"
 #include "Aldercore/contracts/DashboardSnapshot.h"
 #include "Aldercore/contracts/LossyArray.h"
 #include "Aldercore/contracts/SignalProcessingContract.h"
@@ -14,11 +16,16 @@
 #include "Aldercore/contracts/VizDay.h"
 #include "Aldercore/evidence/SignalEvidenceLabel.h"
 #include "Aldercore/evidence/SignalEvidenceObservation.h"
+#include "Aldercore/evidence/SignalEvidenceResult.h"
+#include "Aldercore/evidence/SignalPairAssociation.h"
+#include "Aldercore/evidence/TrendResult.h"
 #include "Aldercore/foundations/Baseline.h"
 #include "Aldercore/foundations/DailyMetrics.h"
 #include "Aldercore/foundations/JSONSchema.h"
 #include "Aldercore/foundations/SelfReportData.h"
 #include "Aldercore/foundations/StateClassification.h"
+#include "Aldercore/text/BlueskySummary.h"
+#include "Aldercore/text/MoodNoteFeatures.h"
 #include "Aldercore/tool/CalendarArgument.h"
 
 #include <span>
@@ -52,6 +59,13 @@ ALDERCORE_SCHEMA_NAME(SignalProcessingContract);
 ALDERCORE_SCHEMA_NAME(DashboardSnapshot);
 ALDERCORE_SCHEMA_NAME(VizDay);
 ALDERCORE_SCHEMA_NAME(SnapshotSelfReport);
+ALDERCORE_SCHEMA_NAME(ShadowSummary);
+ALDERCORE_SCHEMA_NAME(MoodNoteFeatures);
+ALDERCORE_SCHEMA_NAME(SignalEvidenceResult);
+ALDERCORE_SCHEMA_NAME(SignalPairAssociation);
+ALDERCORE_SCHEMA_NAME(TrendResult);
+ALDERCORE_SCHEMA_NAME(BlueskySummary);
+ALDERCORE_SCHEMA_NAME(AggregateRecordV2);
 
 #undef ALDERCORE_SCHEMA_NAME
 

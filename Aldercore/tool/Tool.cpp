@@ -66,6 +66,46 @@ std::string words(std::span<const std::string_view> arguments, std::size_t count
   return joined;
 }
 
+// The number of single-character edits between two texts.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean \"predict\"?" for a name two edits or fewer from a candidate.
+template <class Names>
+std::string suggestion(std::string_view given, const Names& candidates) {
+  std::string_view best;
+  std::size_t bestDistance = 3;
+  for (const std::string_view candidate : candidates) {
+    const std::size_t distance = editDistance(given, candidate);
+    if (distance < bestDistance) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  return best.empty() ? std::string() : "; did you mean \"" + std::string(best) + "\"?";
+}
+
+std::vector<std::string_view> subcommandWords() {
+  std::vector<std::string_view> names;
+  for (const Subcommand* subcommand : subcommands()) {
+    names.push_back(subcommand->name.substr(0, subcommand->name.find(' ')));
+  }
+  names.push_back("schema");
+  return names;
+}
+
 // The subcommand named by the first one or two arguments, and how many it took.
 std::optional<std::pair<const Subcommand*, std::size_t>> findSubcommand(
     std::span<const std::string_view> arguments) {
@@ -156,10 +196,16 @@ int printSchema(std::span<const std::string_view> arguments, std::ostream& out, 
       return kSuccess;
     }
   }
-  err << "aldercore schema: "
-      << (name.empty() ? std::string("which schema?")
-                       : "\"" + name + "\" is neither a subcommand nor a record")
-      << "; the names are:\n";
+  std::vector<std::string_view> names;
+  for (const Subcommand* subcommand : subcommands()) names.push_back(subcommand->name);
+  for (const RecordSchema& record : recordSchemas()) names.push_back(record.name);
+  if (name.empty()) {
+    err << "aldercore schema: name a subcommand or a record:\n";
+  } else {
+    const std::string close = suggestion(name, names);
+    err << "aldercore schema: \"" << name << "\" is neither a subcommand nor a record"
+        << (close.empty() ? "." : close) << " The names are:\n";
+  }
   printSchemaNames(err);
   return kBadInput;
 }
@@ -189,7 +235,8 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
             "\"" + first + "\" needs an action, as in \"" + std::string(subcommand->name) + "\"");
       }
     }
-    return usageError(err, "", "\"" + first + "\" is not a subcommand");
+    return usageError(
+        err, "", "\"" + first + "\" is not a subcommand" + suggestion(first, subcommandWords()));
   }
   const Subcommand& subcommand = *found->first;
 
@@ -214,7 +261,12 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
           std::any_of(subcommand.options.begin(), subcommand.options.end(),
                       [&](const SubcommandOption& option) { return option.name == argument; });
       if (!known) {
-        return usageError(err, subcommand.name, "unknown option \"" + std::string(argument) + "\"");
+        std::vector<std::string_view> known = {"--jsonl", "--help"};
+        if (subcommand.defaultDocument) known.push_back(kDefaultDocumentOption);
+        for (const SubcommandOption& option : subcommand.options) known.push_back(option.name);
+        return usageError(
+            err, subcommand.name,
+            "unknown option \"" + std::string(argument) + "\"" + suggestion(argument, known));
       }
       options.push_back(argument);
     } else if (file) {
