@@ -60,6 +60,12 @@ inline std::string jsonQuoted(std::string_view text) {
   return quoted + "\"";
 }
 
+// Appends `item` to a comma-separated `list`.
+inline void appendListed(std::string& list, std::string_view item) {
+  if (!list.empty()) list += ',';
+  list += item;
+}
+
 // What one schema document collects while it is generated: the named records
 // under "$defs" and, for help texts, every enumeration reached with its values.
 class JSONSchemaContext {
@@ -86,12 +92,11 @@ public:
   // The "$defs" member, or nothing when no record was named.
   std::string definitions() const {
     if (m_definitions.empty()) return {};
-    std::string text = ",\"$defs\":{";
-    for (std::size_t i = 0; i < m_definitions.size(); ++i) {
-      text += (i ? "," : "") + jsonQuoted(m_definitions[i].first) + ":{" + m_definitions[i].second +
-              "}";
+    std::string members;
+    for (const auto& [name, schema] : m_definitions) {
+      appendListed(members, jsonQuoted(name) + ":{" + schema + "}");
     }
-    return text + "}";
+    return ",\"$defs\":{" + members + "}";
   }
 
   // {name, "\"a\", \"b\""} for every enumeration, in the order they were reached.
@@ -228,9 +233,8 @@ std::string objectSchema(JSONSchemaContext& context, bool closed) {
         (
             [&] {
               const FieldForm form = fieldForm(field, context);
-              properties += (properties.empty() ? "" : ",") + jsonQuoted(field.key) + ":{" +
-                            form.schema + "}";
-              if (form.required) required += (required.empty() ? "" : ",") + jsonQuoted(field.key);
+              appendListed(properties, jsonQuoted(field.key) + ":{" + form.schema + "}");
+              if (form.required) appendListed(required, jsonQuoted(field.key));
             }(),
             ...);
       },
@@ -367,9 +371,12 @@ std::string closedJSONSchema(std::string_view title) {
     root = json_schema_detail::objectSchema<Forms...>(context, true);
   } else {
     std::string forms;
-    ((forms +=
-      (forms.empty() ? "{" : ",{") + json_schema_detail::objectSchema<Forms>(context, true) + "}"),
-     ...);
+    const auto addForm = [&](const std::string& members) {
+      appendListed(forms, "{");
+      forms += members;
+      forms += '}';
+    };
+    (addForm(json_schema_detail::objectSchema<Forms>(context, true)), ...);
     root = "\"anyOf\":[" + forms + "]";
   }
   return json_schema_detail::document(title, root, context);
