@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Checks the tool's JSON Schemas against the documents the project ships.
 
-Every help example and every fuzz seed must be valid against the schema of what it
-is; mutated help examples (a required key removed, a value of the wrong type, an
+Every help example (its input, and its output where that is a named record or a
+list of one) and every fuzz seed must be valid against the schema of what it is; mutated help examples (a required key removed, a value of the wrong type, an
 unknown state) must be refused by the schema and by the tool alike.
 
 usage: check_schemas.py ALDERCORE SEEDS_DIR
@@ -73,6 +73,15 @@ def mutations(schema, document):
             break
 
 
+# What each subcommand whose result is a named record (or a list of them) prints.
+OUTPUTS = {
+    "baseline": "Baseline", "classify": "StateClassification",
+    "circadian": "StateClassification", "circadian-features": "CircadianFeatures",
+    "predict": "Prediction", "shadow": "ShadowSummary", "sleep": "SleepSession",
+    "mood-note": "MoodNoteFeatures", "trend": "TrendResult",
+    "evidence": "SignalPairAssociation",
+}
+
 subcommands, records = names()
 if sys.argv[3:] == ["--write-tool-seeds"]:
     folder = SEEDS / "ToolArgumentsFuzzer"
@@ -101,6 +110,10 @@ for name in subcommands:
         arguments = match.group(2).split(" ")
         help_examples += 1
         check(validator, document, f"the example of {name}")
+        if name in OUTPUTS:
+            printed = json.loads(tool(arguments, json.dumps(document)).stdout)
+            for item in printed if isinstance(printed, list) else [printed]:
+                check(schema_of(OUTPUTS[name]), item, f"the example output of {name}")
         for description, changed in mutations(validator, document):
             mutated += 1
             if validator.is_valid(changed):
