@@ -2,7 +2,8 @@
 """Checks the tool's JSON Schemas against the documents the project ships.
 
 Every help example (its input, and its output where that is a named record or a
-list of one) and every fuzz seed must be valid against the schema of what it is; mutated help examples (a required key removed, a value of the wrong type, an
+list of one) and every fuzz seed must be valid against the schema of what it is;
+mutated help examples (a required key removed, a value of the wrong type, an
 unknown state) must be refused by the schema and by the tool alike.
 
 usage: check_schemas.py ALDERCORE SEEDS_DIR
