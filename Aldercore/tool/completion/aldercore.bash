@@ -23,11 +23,15 @@ _aldercore() {
 
   local first=${COMP_WORDS[1]}
   if [[ $first == schema ]]; then
-    ((COMP_CWORD == 2)) || return 0
     local schemas
     schemas=$("$tool" schema --help 2>/dev/null)
-    mapfile -t COMPREPLY < <(compgen -W "$( (_aldercore_section "$schemas" Subcommands
-      _aldercore_section "$schemas" Records) | cut -d' ' -f1 | sort -u) --help" -- "$cur")
+    if ((COMP_CWORD == 2)); then
+      mapfile -t COMPREPLY < <(compgen -W "$( (_aldercore_section "$schemas" Subcommands
+        _aldercore_section "$schemas" Records) | cut -d' ' -f1 | sort -u) --help" -- "$cur")
+    elif ((COMP_CWORD == 3)); then
+      mapfile -t COMPREPLY < <(compgen -W "$(_aldercore_section "$schemas" Subcommands |
+        sed -n "s/^${COMP_WORDS[2]} //p")" -- "$cur")
+    fi
     return 0
   fi
 

@@ -33,6 +33,8 @@ expect "aldercore circadian-features --h" "--heart-rate --help"
 expect "aldercore baseline --" "--help --jsonl"
 expect "aldercore schema Dai" "DailyMetrics"
 expect "aldercore schema circadian-m" "circadian-math"
+expect "aldercore schema contract " "validate"
+expect "aldercore schema predict " ""
 expect "aldercore predict --nothing" ""
 
 if ((failures > 0)); then exit 1; fi
