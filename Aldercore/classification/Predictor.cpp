@@ -3,13 +3,17 @@
 #include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/DateKey.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace aldercore::Predictor {
 namespace {
 
 constexpr double kDefaultPersistence = 0.6;
 constexpr std::size_t kMinimumHistory = 3;
+// Day keys have four-digit years; later days have no key.
+constexpr std::string_view kLastDayKey = "9999-12-31";
 
 }  // namespace
 
@@ -41,12 +45,15 @@ std::vector<Prediction> predictNextStates(std::span<const StateClassification> h
   // they were parsed from.
   const Calendar utc = Calendar::utc();
   std::vector<Prediction> predictions;
-  predictions.reserve(static_cast<std::size_t>(daysToPredict));
-  for (int day = 1; day <= daysToPredict; ++day) {
+  const int count = std::min(daysToPredict, kMaxDaysToPredict);
+  predictions.reserve(static_cast<std::size_t>(count));
+  for (int day = 1; day <= count; ++day) {
     const std::optional<Instant> next = utc.addingDays(day, *start);
     if (!next) continue;
     std::string key = DateKey::formatUTC(*next);
     if (key.empty()) continue;
+    // Keys of four-digit years sort as dates; a longer year is past the last day.
+    if (key.size() != kLastDayKey.size() || key > kLastDayKey) break;
     predictions.push_back({std::move(key), latest.predictedState, probability});
   }
   return predictions;

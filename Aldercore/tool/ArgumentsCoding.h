@@ -31,7 +31,9 @@ Arguments decodeArguments(const Json& document) {
     throw DecodingError(DecodingError::Kind::typeMismatch, "",
                         "expected an object with the keys " + argumentKeys<Arguments>());
   }
-  for (const auto& [key, value] : document.items()) {
+  for (const auto& item : document.items()) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda below.
+    const std::string& key = item.key();
     const bool declared = std::apply(
         [&](const auto&... field) { return ((field.key == key) || ...); }, Arguments::codingFields);
     if (!declared) {

@@ -42,12 +42,18 @@ struct Subcommand {
   std::span<const SubcommandOption> options;
   nlohmann::ordered_json (*run)(const nlohmann::ordered_json& document,
                                 const Invocation& invocation);
-  // When set, the document to run on when no FILE is given, instead of standard input.
+  // When set, the document to run on when asked with --bundled, or when no FILE is
+  // given and standard input is a terminal.
   nlohmann::ordered_json (*defaultDocument)() = nullptr;
   // When set, why a result means that its input was refused ("the contract has 2
   // issues"), or an empty text when it does not; a refused result is still printed,
   // and the exit status is then that of bad input.
   std::string (*refusal)(const nlohmann::ordered_json& result) = nullptr;
+  // The JSON Schema of the input document, under the given title, and its fields one
+  // per line with the values of every enumeration they reach, both generated from
+  // the declared fields of the argument records.
+  std::string (*inputSchema)(std::string_view title) = nullptr;
+  std::string (*inputFields)() = nullptr;
 };
 
 // Every subcommand, in the order the tool's help lists them.

@@ -4,14 +4,19 @@
 
 namespace aldercore::tool {
 
+extern const Subcommand kStateCommand;
+extern const Subcommand kDayKeyCommand;
 extern const Subcommand kBaselineCommand;
 extern const Subcommand kClassifyCommand;
 extern const Subcommand kCircadianCommand;
+extern const Subcommand kCircadianFeaturesCommand;
+extern const Subcommand kCircadianMathCommand;
 extern const Subcommand kPredictCommand;
 extern const Subcommand kShadowCommand;
 extern const Subcommand kSleepCommand;
 extern const Subcommand kMoodNoteCommand;
 extern const Subcommand kEvidenceCommand;
+extern const Subcommand kEvidenceStatsCommand;
 extern const Subcommand kTrendCommand;
 extern const Subcommand kPostingCommand;
 extern const Subcommand kContractValidateCommand;
@@ -19,9 +24,15 @@ extern const Subcommand kAggregateIdCommand;
 
 std::span<const Subcommand* const> subcommands() {
   static constexpr std::array all = {
-      &kBaselineCommand, &kClassifyCommand, &kCircadianCommand,        &kPredictCommand,
-      &kShadowCommand,   &kSleepCommand,    &kMoodNoteCommand,         &kEvidenceCommand,
-      &kTrendCommand,    &kPostingCommand,  &kContractValidateCommand, &kAggregateIdCommand,
+      &kStateCommand,         &kDayKeyCommand,
+      &kBaselineCommand,      &kClassifyCommand,
+      &kCircadianCommand,     &kCircadianFeaturesCommand,
+      &kCircadianMathCommand, &kPredictCommand,
+      &kShadowCommand,        &kSleepCommand,
+      &kMoodNoteCommand,      &kEvidenceCommand,
+      &kEvidenceStatsCommand, &kTrendCommand,
+      &kPostingCommand,       &kContractValidateCommand,
+      &kAggregateIdCommand,
   };
   return all;
 }

@@ -2,6 +2,7 @@
 
 #include "Aldercore/platform/ResourceBundle.h"
 #include "Aldercore/tool/Documents.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include "SolvaneVersion.h"
@@ -10,8 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,9 @@ Options:
   --help     this text
 )";
 
+// The option of a subcommand with a default document that runs on it.
+constexpr std::string_view kDefaultDocumentOption = "--bundled";
+
 constexpr std::string_view kToolExample = R"(
 Example:
   $ echo '{"text":"I ALWAYS fail"}' | aldercore mood-note
@@ -54,8 +60,51 @@ Example:
 
 std::string words(std::span<const std::string_view> arguments, std::size_t count) {
   std::string joined;
-  for (std::size_t i = 0; i < count; ++i) joined += (i ? " " : "") + std::string(arguments[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) joined += ' ';
+    joined += arguments[i];
+  }
   return joined;
+}
+
+// The number of single-character edits between two texts.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean \"predict\"?" for a name two edits or fewer from a candidate.
+template <class Names>
+std::string suggestion(std::string_view given, const Names& candidates) {
+  std::string_view best;
+  std::size_t bestDistance = 3;
+  for (const std::string_view candidate : candidates) {
+    const std::size_t distance = editDistance(given, candidate);
+    if (distance < bestDistance) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  return best.empty() ? std::string() : "; did you mean \"" + std::string(best) + "\"?";
+}
+
+std::vector<std::string_view> subcommandWords() {
+  std::vector<std::string_view> names;
+  for (const Subcommand* subcommand : subcommands()) {
+    names.push_back(subcommand->name.substr(0, subcommand->name.find(' ')));
+  }
+  names.push_back("schema");
+  return names;
 }
 
 // The subcommand named by the first one or two arguments, and how many it took.
@@ -79,13 +128,42 @@ void printToolHelp(std::ostream& out) {
     name.resize(std::max<std::size_t>(name.size() + 2, 19), ' ');
     out << "  " << name << subcommand->summary << '\n';
   }
+  out << "  schema NAME        the JSON Schema of a subcommand's input or of a record\n";
   out << kToolExample;
+}
+
+constexpr std::string_view kSchemaHelp = R"(usage: aldercore schema NAME
+
+Prints the JSON Schema (draft 2020-12) of a subcommand's input document, or of a
+record that the tool reads or writes, generated from the fields the library
+declares for it. Named records appear under "$defs".
+
+)";
+
+void printSchemaNames(std::ostream& out) {
+  out << "Subcommands:";
+  for (const Subcommand* subcommand : subcommands()) {
+    if (subcommand->inputSchema) out << "\n  " << subcommand->name;
+  }
+  out << "\nRecords:";
+  for (const RecordSchema& record : recordSchemas()) out << "\n  " << record.name;
+  out << '\n';
 }
 
 void printSubcommandHelp(const Subcommand& subcommand, std::ostream& out) {
   out << "usage: aldercore " << subcommand.name << " [--jsonl]";
+  if (subcommand.defaultDocument) out << " [" << kDefaultDocumentOption << "]";
   for (const SubcommandOption& option : subcommand.options) out << " [" << option.name << "]";
-  out << " [FILE]\n\n" << subcommand.help << kCommonOptions;
+  out << " [FILE]\n\n" << subcommand.help;
+  if (subcommand.inputFields) {
+    out << "\nInput fields (as JSON Schema: aldercore schema " << subcommand.name
+        << ";\na record named here: aldercore schema NAME):\n"
+        << subcommand.inputFields();
+  }
+  out << kCommonOptions;
+  if (subcommand.defaultDocument) {
+    out << "  " << kDefaultDocumentOption << "  the document the library ships, not an input\n";
+  }
   for (const SubcommandOption& option : subcommand.options) {
     std::string name(option.name);
     name.resize(std::max<std::size_t>(name.size() + 2, 11), ' ');
@@ -99,10 +177,42 @@ int usageError(std::ostream& err, std::string_view context, const std::string& m
   return kBadInput;
 }
 
-}  // namespace
+// `aldercore schema NAME`: the JSON Schema of a subcommand's input or of a record.
+int printSchema(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    out << kSchemaHelp;
+    printSchemaNames(out);
+    return kSuccess;
+  }
+  const std::string name = words(arguments, arguments.size());
+  for (const Subcommand* subcommand : subcommands()) {
+    if (subcommand->inputSchema && subcommand->name == name) {
+      out << subcommand->inputSchema("aldercore " + name + " input") << '\n';
+      return kSuccess;
+    }
+  }
+  for (const RecordSchema& record : recordSchemas()) {
+    if (record.name == name) {
+      out << record.schema(record.name) << '\n';
+      return kSuccess;
+    }
+  }
+  std::vector<std::string_view> names;
+  for (const Subcommand* subcommand : subcommands()) names.push_back(subcommand->name);
+  for (const RecordSchema& record : recordSchemas()) names.push_back(record.name);
+  if (name.empty()) {
+    err << "aldercore schema: name a subcommand or a record:\n";
+  } else {
+    const std::string close = suggestion(name, names);
+    err << "aldercore schema: \"" << name << "\" is neither a subcommand nor a record"
+        << (close.empty() ? "." : close) << " The names are:\n";
+  }
+  printSchemaNames(err);
+  return kBadInput;
+}
 
-int run(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+int runSubcommandLine(std::span<const std::string_view> arguments, std::istream& in,
+                      std::ostream& out, std::ostream& err, bool inIsTerminal) {
   if (arguments.empty()) {
     printToolHelp(err);
     return kBadInput;
@@ -115,6 +225,7 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
     out << "aldercore " << solvane::kVersion << '\n';
     return kSuccess;
   }
+  if (arguments[0] == "schema") return printSchema(arguments.subspan(1), out, err);
   const auto found = findSubcommand(arguments);
   if (!found) {
     const std::string first(arguments[0]);
@@ -125,11 +236,13 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
             "\"" + first + "\" needs an action, as in \"" + std::string(subcommand->name) + "\"");
       }
     }
-    return usageError(err, "", "\"" + first + "\" is not a subcommand");
+    return usageError(
+        err, "", "\"" + first + "\" is not a subcommand" + suggestion(first, subcommandWords()));
   }
   const Subcommand& subcommand = *found->first;
 
   bool jsonl = false;
+  bool bundled = false;
   bool onlyFiles = false;
   std::vector<std::string_view> options;
   std::optional<std::string_view> file;
@@ -142,12 +255,19 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
       return kSuccess;
     } else if (isOption && argument == "--jsonl") {
       jsonl = true;
+    } else if (isOption && argument == kDefaultDocumentOption && subcommand.defaultDocument) {
+      bundled = true;
     } else if (isOption) {
       const bool known =
           std::any_of(subcommand.options.begin(), subcommand.options.end(),
                       [&](const SubcommandOption& option) { return option.name == argument; });
       if (!known) {
-        return usageError(err, subcommand.name, "unknown option \"" + std::string(argument) + "\"");
+        std::vector<std::string_view> known = {"--jsonl", "--help"};
+        if (subcommand.defaultDocument) known.push_back(kDefaultDocumentOption);
+        for (const SubcommandOption& option : subcommand.options) known.push_back(option.name);
+        return usageError(
+            err, subcommand.name,
+            "unknown option \"" + std::string(argument) + "\"" + suggestion(argument, known));
       }
       options.push_back(argument);
     } else if (file) {
@@ -157,13 +277,24 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
       file = argument;
     }
   }
+  if (bundled && (file || jsonl)) {
+    return usageError(err, subcommand.name,
+                      std::string(kDefaultDocumentOption) + " reads no input, so it takes no " +
+                          (file ? "FILE" : "--jsonl"));
+  }
 
   const Invocation invocation(options);
   const auto runOn = [&](std::istream& input) {
     return jsonl ? runLines(subcommand, invocation, input, out, err)
                  : runDocument(subcommand, invocation, input, out, err);
   };
-  if (!file && !jsonl && subcommand.defaultDocument) {
+  // Piped input is never passed over for the default document: only a terminal,
+  // where nobody could be sending a document, or the option asks for it.
+  if (bundled || (!file && !jsonl && inIsTerminal && subcommand.defaultDocument)) {
+    if (!bundled) {
+      err << "aldercore " << subcommand.name << ": standard input is a terminal, so this checks "
+          << "the document the library ships (" << kDefaultDocumentOption << ")\n";
+    }
     try {
       return runParsedDocument(subcommand, invocation, subcommand.defaultDocument(), out, err);
     } catch (const ResourceBundleNotFound& missing) {
@@ -186,6 +317,22 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
     return kIOFailure;
   }
   return runOn(input);
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+        std::ostream& err, bool inIsTerminal) {
+  // Every failure a document can cause is reported where it happens; what is left
+  // is the machine running out of memory (a huge array, a huge result).
+  try {
+    return runSubcommandLine(arguments, in, out, err, inIsTerminal);
+  } catch (const std::bad_alloc&) {
+    err << "aldercore: out of memory; the input or its result is too large\n";
+  } catch (const std::length_error&) {
+    err << "aldercore: out of memory; the input or its result is too large\n";
+  }
+  return kIOFailure;
 }
 
 }  // namespace aldercore::tool

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,28 @@ TEST(PredictorTest, ExtendsTheLastStateWithItsPersistence) {
        historyEndingWith("2024-03-10", euthymia),
        -2,
        {}},
+      {"predictions stop at the last day a four-digit year can name",
+       historyEndingWith("9999-12-30", mania),
+       3,
+       {{"9999-12-31", mania, 0.5}}},
+      {"a last date of 9999-12-31 has no next day", historyEndingWith("9999-12-31", mania), 1, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Predictor::predictNextStates(row.history, row.daysToPredict), row.expected);
+  }
+}
+
+// Ten years of days after 2023-12-31 end on 2033-12-28 (2024, 2028 and 2032 are leap
+// years).
+TEST(PredictorTest, PredictsAtMostTenYearsOfDays) {
+  const auto history = historyEndingWith("2023-12-31", BipolarState::euthymia);
+  for (const int asked : {Predictor::kMaxDaysToPredict, Predictor::kMaxDaysToPredict + 1,
+                          std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(asked);
+    const auto predictions = Predictor::predictNextStates(history, asked);
+    ASSERT_EQ(predictions.size(), 3650u);
+    EXPECT_EQ(predictions.back().date, "2033-12-28");
   }
 }
 

@@ -17,7 +17,7 @@ get_filename_component(tool_name "${TOOL}" NAME)
 set(tool "${WORK_DIR}/stranded/bin/${tool_name}")
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=ALDERCORE_BUNDLE_DIR
-    "${tool}" contract validate
+    "${tool}" contract validate --bundled
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 1 OR NOT output STREQUAL "")
   message(FATAL_ERROR "without a bundle the tool gave ${status}:\n${output}${errors}")
@@ -44,7 +44,7 @@ endif()
 
 file(COPY "${BUNDLE}" DESTINATION "${WORK_DIR}/elsewhere")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "ALDERCORE_BUNDLE_DIR=${WORK_DIR}/elsewhere"
-    "${tool}" contract validate
+    "${tool}" contract validate --bundled
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 0 OR NOT output STREQUAL "[]\n")
   message(FATAL_ERROR "with ALDERCORE_BUNDLE_DIR the tool gave ${status}:\n${output}${errors}")

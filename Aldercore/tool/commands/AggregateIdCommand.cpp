@@ -1,5 +1,6 @@
 #include "Aldercore/contracts/AggregateRecordV2.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <cstdint>
@@ -58,6 +59,12 @@ Json run(const Json& document, const Invocation&) {
       arguments.quality, arguments.replacesUpstreamRecordId));
 }
 
+// The fields of each form the document may take.
+std::string inputFields() {
+  return "A value record:\n" + jsonFieldList<ValueArguments>() + "A deletion:\n" +
+         jsonFieldList<DeletionArguments>();
+}
+
 }  // namespace
 
 extern const Subcommand kAggregateIdCommand = {
@@ -79,6 +86,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<ValueArguments, DeletionArguments>,
+    .inputFields = inputFields,
 };
 
 }  // namespace aldercore::tool

@@ -1,5 +1,6 @@
 #include "Aldercore/foundations/Baselines.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <vector>
@@ -35,6 +36,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<BaselineArguments>,
+    .inputFields = jsonFieldList<BaselineArguments>,
 };
 
 }  // namespace aldercore::tool

@@ -1,6 +1,7 @@
 #include "Aldercore/classification/CircadianClassifier.h"
 #include "Aldercore/foundations/DailyMetrics.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 namespace aldercore::tool {
@@ -42,6 +43,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<CircadianArguments>,
+    .inputFields = jsonFieldList<CircadianArguments>,
 };
 
 }  // namespace aldercore::tool

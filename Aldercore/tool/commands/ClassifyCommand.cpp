@@ -1,6 +1,7 @@
 #include "Aldercore/classification/StateClassifier.h"
 #include "Aldercore/foundations/Baselines.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <map>
@@ -45,6 +46,12 @@ Json run(const Json& document, const Invocation&) {
   return encodeResult(StateClassifier::classify(arguments.day, baseline, arguments.selfReported));
 }
 
+// The fields of each form the document may take.
+std::string inputFields() {
+  return "One day:\n" + jsonFieldList<DayArguments>() + "A series of days:\n" +
+         jsonFieldList<SeriesArguments>();
+}
+
 }  // namespace
 
 extern const Subcommand kClassifyCommand = {
@@ -69,6 +76,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<DayArguments, SeriesArguments>,
+    .inputFields = inputFields,
 };
 
 }  // namespace aldercore::tool

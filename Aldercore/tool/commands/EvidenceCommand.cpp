@@ -1,5 +1,6 @@
 #include "Aldercore/evidence/SignalEvidenceAnalyzer.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <array>
@@ -51,6 +52,12 @@ constexpr std::array kOptions = {
     SubcommandOption{kPairs, "rank correlations between every two signals instead"},
 };
 
+// The fields of each form the document may take.
+std::string inputFields() {
+  return "Evidence:\n" + jsonFieldList<EvaluateArguments>() + "With --pairs:\n" +
+         jsonFieldList<PairsArguments>();
+}
+
 }  // namespace
 
 extern const Subcommand kEvidenceCommand = {
@@ -76,6 +83,8 @@ Example:
 )help",
     .options = kOptions,
     .run = run,
+    .inputSchema = closedJSONSchema<EvaluateArguments, PairsArguments>,
+    .inputFields = inputFields,
 };
 
 }  // namespace aldercore::tool

@@ -1,6 +1,7 @@
 #include "Aldercore/contracts/DashboardSnapshot.h"
 #include "Aldercore/text/BlueskyInsights.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <vector>
@@ -59,6 +60,12 @@ Json run(const Json& document, const Invocation&) {
   return insights(postingDays(decodeArguments<SnapshotArguments>(document).snapshot));
 }
 
+// The fields of each form the document may take.
+std::string inputFields() {
+  return "A snapshot:\n" + jsonFieldList<SnapshotArguments>() + "The rows alone:\n" +
+         jsonFieldList<DaysArguments>();
+}
+
 }  // namespace
 
 extern const Subcommand kPostingCommand = {
@@ -81,6 +88,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<SnapshotArguments, DaysArguments>,
+    .inputFields = inputFields,
 };
 
 }  // namespace aldercore::tool

@@ -1,7 +1,9 @@
 #include "Aldercore/classification/Predictor.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
+#include <string>
 #include <vector>
 
 namespace aldercore::tool {
@@ -18,6 +20,12 @@ struct PredictArguments {
 
 Json run(const Json& document, const Invocation&) {
   const auto arguments = decodeArguments<PredictArguments>(document);
+  if (arguments.daysToPredict > Predictor::kMaxDaysToPredict) {
+    throw DecodingError(DecodingError::Kind::dataCorrupted, "daysToPredict",
+                        "at most " + std::to_string(Predictor::kMaxDaysToPredict) +
+                            " days (ten years) can be predicted, not " +
+                            std::to_string(arguments.daysToPredict));
+  }
   return encodeResult(Predictor::predictNextStates(arguments.history, arguments.daysToPredict));
 }
 
@@ -29,7 +37,8 @@ extern const Subcommand kPredictCommand = {
     .help = R"help(Extends a history of daily classifications (oldest first; the last one is taken
 as the latest) by the given number of UTC days that keep its state, each with the
 state's persistence probability. Fewer than three classifications, a last date that
-is not a day key, or fewer than one day to predict give no predictions.
+is not a day key, or fewer than one day to predict give no predictions. At most
+3650 days (ten years) are predicted, and none after 9999-12-31.
 
 Input:  {"history": [StateClassification, ...], "daysToPredict": integer}
 Output: [Prediction, ...]
@@ -40,6 +49,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<PredictArguments>,
+    .inputFields = jsonFieldList<PredictArguments>,
 };
 
 }  // namespace aldercore::tool

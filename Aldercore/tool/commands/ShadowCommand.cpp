@@ -1,5 +1,6 @@
 #include "Aldercore/classification/ShadowEvaluator.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <vector>
@@ -36,6 +37,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<ShadowArguments>,
+    .inputFields = jsonFieldList<ShadowArguments>,
 };
 
 }  // namespace aldercore::tool

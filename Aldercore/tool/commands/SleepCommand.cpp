@@ -1,6 +1,7 @@
 #include "Aldercore/circadian/SleepConsolidator.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
 #include "Aldercore/tool/CalendarArgument.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <string>
@@ -43,6 +44,12 @@ Json run(const Json& document, const Invocation&) {
                                                      arguments.gapMergeMinutes));
 }
 
+// The fields of each form the document may take.
+std::string inputFields() {
+  return "Sessions:\n" + jsonFieldList<SessionArguments>() + "Stage minutes:\n" +
+         jsonFieldList<StageArguments>();
+}
+
 }  // namespace
 
 extern const Subcommand kSleepCommand = {
@@ -69,6 +76,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<SessionArguments, StageArguments>,
+    .inputFields = inputFields,
 };
 
 }  // namespace aldercore::tool

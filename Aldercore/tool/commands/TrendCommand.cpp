@@ -1,6 +1,7 @@
 #include "Aldercore/evidence/TrendUtils.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
 #include "Aldercore/tool/CalendarArgument.h"
+#include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
 #include <limits>
@@ -53,6 +54,35 @@ struct AggregationCoding {
   }
 };
 
+}  // namespace
+}  // namespace aldercore::tool
+
+namespace aldercore {
+
+template <>
+struct JSONSchemaOf<tool::TrendItem> {
+  static std::string schema(JSONSchemaContext&) {
+    return R"j("type":"object","properties":{"date":{"type":"string","format":"date-time"}},)j"
+           R"j("required":["date"],"additionalProperties":{"type":"number"},)j"
+           R"j("description":"an ISO 8601 \"date\" and metrics under any other keys")j";
+  }
+  static std::string text() { return "{\"date\": ISO 8601 instant, \"<metric>\": number, ...}"; }
+};
+
+template <>
+struct JSONSchemaOf<tool::AggregationCoding> {
+  static constexpr bool required = true;
+  static std::string schema(JSONSchemaContext&) {
+    return R"j("type":"string","enum":["sum","average"])j";
+  }
+  static std::string text() { return "\"sum\" or \"average\""; }
+};
+
+}  // namespace aldercore
+
+namespace aldercore::tool {
+namespace {
+
 struct TrendArguments {
   std::vector<TrendItem> data;
   std::optional<Instant> start;
@@ -98,6 +128,12 @@ Json run(const Json& document, const Invocation&) {
       arguments.now.value_or(Instant::now()), arguments.calendar.value_or(Calendar::current())));
 }
 
+// The fields of each form the document may take.
+std::string inputFields() {
+  return "A trend:\n" + jsonFieldList<TrendArguments>() + "Gaps filled:\n" +
+         jsonFieldList<GapArguments>();
+}
+
 }  // namespace
 
 extern const Subcommand kTrendCommand = {
@@ -124,6 +160,8 @@ Example:
 )help",
     .options = {},
     .run = run,
+    .inputSchema = closedJSONSchema<TrendArguments, GapArguments>,
+    .inputFields = inputFields,
 };
 
 }  // namespace aldercore::tool

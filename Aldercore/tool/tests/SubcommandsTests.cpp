@@ -1,4 +1,5 @@
 #include "Aldercore/tool/Subcommand.h"
+#include "Aldercore/tool/Tool.h"
 #include "Aldercore/tool/tests/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -104,12 +105,128 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
        R"("coverageNights":1,"daysObserved":10},"hrv":null})",
        R"({"date":"2024-03-10","predictedState":"Unknown","confidence":0.0,)"
        R"("reasons":["HRV missing near Mania boundary; held back"],"source":"algorithmic"})"},
+      {"last night at 22:30 against usual midpoints at 23:30 is an hour early",
+       {"circadian-features", "--phase"},
+       R"({"todayMidSleepMinutes":1350,"baselineMidSleepMinutes":[1410,1410]})",
+       "-1.0"},
+      {"activity of 10 from hour 8 to 17 has its ten strongest hours from 8",
+       {"circadian-features", "--activity"},
+       R"({"hourlySteps":[0,0,0,0,0,0,0,0,10,10,10,10,10,10,10,10,10,10,0,0,0,0,0,0]})",
+       R"({"m10OnsetHour":8.0,"m10":10.0,"l5":0.0,"mesor":4.166666666666667,)"
+       R"("relativeAmplitude":1.0})"},
+      {"23 hourly values have no rhythm",
+       {"circadian-features", "--activity"},
+       R"({"hourlySteps":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})",
+       "null"},
+      {"days without steps have no step variability",
+       {"circadian-features", "--steps"},
+       R"({"dailyTotals":[0,0]})",
+       "null"},
+      {"a resting heart rate without a baseline has no deviation",
+       {"circadian-features", "--heart-rate"},
+       R"({"todayBpm":70,"baselineBpms":[]})",
+       "null"},
+      {"ten sessions of fourteen expected nights, without last night's session",
+       {"circadian-features"},
+       R"({"date":"2024-03-15","window":[)"
+       R"({"date":"2024-03-01","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-02","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-03","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-04","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-05","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-06","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-07","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-08","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-09","midSleepMinutes":180,"asleepMinutes":420},)"
+       R"({"date":"2024-03-10","midSleepMinutes":180,"asleepMinutes":420}],"windowSize":14})",
+       R"({"date":"2024-03-15","sleepRegularitySDMinutes":0.0,"durationSDMinutes":0.0,)"
+       R"("coverageNights":0.7142857142857143,"daysObserved":10})"},
+      {"a legacy adjective names its state",
+       {"state"},
+       R"({"text":"Major Depressive"})",
+       R"("Severe Depression")"},
+      {"a state in another letter case is unknown",
+       {"state"},
+       R"({"text":"mania"})",
+       R"("Unknown")"},
+      {"an instant late in the UTC day is already the next day in Berlin",
+       {"day-key"},
+       R"({"instant":"2024-03-10T23:30:00Z","calendar":"Europe/Berlin"})",
+       R"("2024-03-11")"},
+      {"without a calendar the day is the UTC day",
+       {"day-key"},
+       R"({"instant":"2024-03-10T23:30:00Z"})",
+       R"("2024-03-10")"},
+      {"a day key names noon in the calendar's zone",
+       {"day-key", "--parse"},
+       R"({"key":"2024-03-10","calendar":"Europe/Berlin"})",
+       R"("2024-03-10T11:00:00Z")"},
+      {"the 29th of February of a common year is no day",
+       {"day-key", "--parse"},
+       R"({"key":"2023-02-29","calendar":"Europe/Berlin"})",
+       "null"},
+      {"the scores count words without links and mentions",
+       {"mood-note", "--tokens"},
+       R"({"text":"I ALWAYS fail, see https://x.org @bob won't"})",
+       R"(["i","always","fail","see","won't"])"},
+      {"twelve hours apart counts as plus twelve hours",
+       {"circadian-math", "--diff"},
+       R"({"a":0,"b":720})",
+       "720.0"},
+      {"no times have neither a mean nor a spread",
+       {"circadian-math"},
+       R"({"minutes":[]})",
+       R"({"spreadIsInfinite":false})"},
+      {"identical times do not spread",
+       {"circadian-math"},
+       R"({"minutes":[600,600]})",
+       R"({"meanMinutes":600.0,"sdMinutes":0.0,"spreadIsInfinite":false})"},
+      {"two constant groups with the same mean differ by nothing",
+       {"evidence-stats", "--compare"},
+       R"({"reference":[5,5,5],"comparison":[5,5]})",
+       R"({"standardizedDifference":0.0,"confidenceInterval":{"lowerBound":0.0,)"
+       R"("upperBound":0.0},"pValue":1.0})"},
+      {"two constant groups with different means cannot be compared",
+       {"evidence-stats", "--compare"},
+       R"({"reference":[5,5,5],"comparison":[6,6]})",
+       "null"},
+      {"a doubled list correlates perfectly",
+       {"evidence-stats", "--pearson"},
+       R"({"x":[1,2,3],"y":[2,4,6]})",
+       "1.0"},
+      {"a constant list does not correlate",
+       {"evidence-stats", "--pearson"},
+       R"({"x":[1,1,1],"y":[2,4,6]})",
+       "null"},
+      {"adjusted p-values step up from the largest",
+       {"evidence-stats", "--adjust"},
+       R"({"pValues":[0.01,0.04,0.03]})",
+       "[0.03,0.04,0.04]"},
+      {"the sample variance of 1, 2 and 3 is 1",
+       {"evidence-stats", "--variance"},
+       R"({"values":[1,2,3]})",
+       "1.0"},
+      {"the normal distribution function's approximation at 0",
+       {"evidence-stats", "--normal-cdf"},
+       R"({"x":0})",
+       "0.5000000005"},
+      {"a negative half rounds away from zero",
+       {"evidence-stats", "--round4"},
+       R"({"x":-0.00005})",
+       "-1e-04"},
       {"two classifications are too few to predict from",
        {"predict"},
        R"({"history":[{"date":"2024-03-09","predictedState":"Mania","confidence":0.9,"reasons":[],)"
        R"("source":"algorithmic"},{"date":"2024-03-10","predictedState":"Mania","confidence":0.9,)"
        R"("reasons":[],"source":"algorithmic"}],"daysToPredict":2})",
        "[]"},
+      {"a last day of 9999-12-30 predicts one day, not a five-digit year",
+       {"predict"},
+       R"({"history":[{"date":"2024-03-09","predictedState":"Mania","confidence":0.9,"reasons":[],)"
+       R"("source":"algorithmic"},{"date":"2024-03-10","predictedState":"Mania","confidence":0.9,)"
+       R"("reasons":[],"source":"algorithmic"},{"date":"9999-12-30","predictedState":"Mania",)"
+       R"("confidence":0.9,"reasons":[],"source":"algorithmic"}],"daysToPredict":2})",
+       R"([{"date":"9999-12-31","predictedState":"Mania","probability":0.5}])"},
       {"days without labels score nothing",
        {"shadow"},
        R"({"days":[{"date":"2024-03-01","circadianState":"Mania"}]})",
@@ -208,7 +325,7 @@ TEST(SubcommandsTest, PostingReadsTheDailyRowsOfASnapshot) {
 }
 
 TEST(SubcommandsTest, ContractValidatePrintsTheIssuesAndRefusesAnInvalidContract) {
-  const ToolRun bundled = runTool({"contract", "validate"});
+  const ToolRun bundled = runTool({"contract", "validate", "--bundled"}, "not read");
   EXPECT_EQ(bundled.status, 0) << bundled.err;
   EXPECT_EQ(bundled.out, "[]\n");
 
@@ -227,6 +344,54 @@ TEST(SubcommandsTest, ContractValidatePrintsTheIssuesAndRefusesAnInvalidContract
       "[\"missing_ios_collector_emission_set\"]\n"
       "{\"error\":{\"line\":2,\"path\":\"schemaVersion\",\"message\":\"expected an integer but "
       "found a string\"}}\n");
+}
+
+// Piped input is what gets checked; the shipped contract only on request or at a
+// terminal, where nothing can have been piped in.
+TEST(SubcommandsTest, ContractValidateChecksWhatItIsGiven) {
+  struct Row {
+    std::string name;
+    std::vector<std::string_view> arguments;
+    std::string input;
+    int status;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {"a piped contract of a newer schema version is checked, not the shipped one",
+       {"contract", "validate"},
+       R"({"schemaVersion":3,"signals":[]})",
+       2,
+       "[\"unsupported_schema_version\"]\n"},
+      {"random bytes piped in are not JSON", {"contract", "validate"}, "\x9c\x01zz{", 2, ""},
+      {"empty piped input is not a contract", {"contract", "validate"}, "", 2, ""},
+      {"a piped document that is not a contract is refused",
+       {"contract", "validate"},
+       "[1,2]",
+       2,
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ToolRun run = runTool(row.arguments, row.input);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_TRUE(run.err.starts_with("aldercore contract validate: ")) << run.err;
+  }
+
+  std::istringstream terminal("");
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<std::string_view> arguments = {"contract", "validate"};
+  EXPECT_EQ(run(arguments, terminal, out, err, /*inIsTerminal=*/true), 0) << err.str();
+  EXPECT_EQ(out.str(), "[]\n");
+  EXPECT_NE(err.str().find("the document the library ships (--bundled)"), std::string::npos);
+
+  const ToolRun both = runTool({"contract", "validate", "--bundled", "contract.json"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err,
+            "aldercore contract validate: --bundled reads no input, so it takes no FILE\n"
+            "(see aldercore contract validate --help)\n");
+  EXPECT_EQ(runTool({"baseline", "--bundled"}).status, 2) << "only where there is a default";
 }
 
 // One evaluated signal without any labelled day: every lag and comparison lacks
@@ -287,6 +452,23 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"predict"},
        R"({"history":[],"daysToPredict":1.5})",
        "daysToPredict: the number 1.5 does not fit the integer field"},
+      {"more days than ten years to predict",
+       {"predict"},
+       R"({"history":[],"daysToPredict":100000000})",
+       "daysToPredict: at most 3650 days (ten years) can be predicted, not 100000000"},
+      {"two of the circadian calculations at once",
+       {"circadian-features", "--steps", "--phase"},
+       R"({"dailyTotals":[]})",
+       "give at most one of --phase, --activity, --steps and --heart-rate"},
+      {"features without the expected number of nights",
+       {"circadian-features"},
+       R"({"date":"2024-03-15"})",
+       R"(windowSize: no value for the key "windowSize")"},
+      {"evidence statistics without saying which",
+       {"evidence-stats"},
+       R"({"x":0})",
+       "give one of --compare, --variance, --ranks, --pearson, --adjust, --normal-cdf and "
+       "--round4"},
       {"a legacy adjective as a state",
        {"shadow"},
        R"({"days":[{"date":"2024-03-01","circadianState":"Manic"}]})",

@@ -40,6 +40,45 @@ TEST(ToolTest, HelpListsEverySubcommandAndVersionNamesTheRelease) {
       << version.out;
 }
 
+TEST(ToolTest, SchemaPrintsTheSchemaOfASubcommandsInputOrOfARecord) {
+  const ToolRun predict = runTool({"schema", "predict"});
+  EXPECT_EQ(predict.status, 0) << predict.err;
+  EXPECT_TRUE(predict.out.starts_with(
+      R"({"$schema":"https://json-schema.org/draft/2020-12/schema",)"
+      R"("title":"aldercore predict input","type":"object","properties":{"history":)"))
+      << predict.out;
+  const ToolRun contract = runTool({"schema", "contract", "validate"});
+  EXPECT_EQ(contract.status, 0) << contract.err;
+  const ToolRun record = runTool({"schema", "SleepSession"});
+  EXPECT_EQ(record.status, 0) << record.err;
+  EXPECT_NE(record.out.find(R"("required":["date","midSleepMinutes","asleepMinutes"])"),
+            std::string::npos)
+      << record.out;
+
+  const ToolRun misspelt = runTool({"schema", "DailyMetric"});
+  EXPECT_EQ(misspelt.status, 2);
+  EXPECT_TRUE(misspelt.err.starts_with(
+      "aldercore schema: \"DailyMetric\" is neither a subcommand nor a record; did you mean "
+      "\"DailyMetrics\"? The names are:\nSubcommands:\n"))
+      << misspelt.err;
+  EXPECT_EQ(runTool({"schema"}).status, 2);
+}
+
+// The help names every field of the input and every value of its enumerations.
+TEST(ToolTest, SubcommandHelpListsTheInputFieldsAndEveryStateName) {
+  const ToolRun help = runTool({"shadow", "--help"});
+  EXPECT_NE(help.out.find("\n  \"days\"                list of ShadowDay, required\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("  BipolarState: \"Psychosis\", \"Mixed Episode\", \"Mania\", "
+                          "\"Hypomania\", \"Euthymia\",\n"
+                          "                \"Dysthymia\", \"Moderate Depression\", "
+                          "\"Severe Depression\",\n"
+                          "                \"Unknown\"\n"),
+            std::string::npos)
+      << help.out;
+}
+
 TEST(ToolTest, SubcommandHelpShowsItsUsageAndOptions) {
   const ToolRun help = runTool({"evidence", "--help"});
   EXPECT_EQ(help.status, 0);
@@ -57,9 +96,17 @@ TEST(ToolTest, RefusesACommandLineItCannotFollow) {
     const char* err;
   };
   const std::vector<Row> rows = {
-      {"an unknown subcommand",
+      {"a misspelt subcommand",
        {"classfy"},
-       "aldercore: \"classfy\" is not a subcommand\n(see aldercore --help)\n"},
+       "aldercore: \"classfy\" is not a subcommand; did you mean \"classify\"?\n"
+       "(see aldercore --help)\n"},
+      {"an unknown subcommand",
+       {"report"},
+       "aldercore: \"report\" is not a subcommand\n(see aldercore --help)\n"},
+      {"a misspelt option",
+       {"evidence", "--pair"},
+       "aldercore evidence: unknown option \"--pair\"; did you mean \"--pairs\"?\n"
+       "(see aldercore evidence --help)\n"},
       {"a subcommand without its action",
        {"contract"},
        "aldercore: \"contract\" needs an action, as in \"contract validate\"\n"

@@ -1,0 +1,79 @@
+#include "Aldercore/foundations/DateKey.h"
+#include "Aldercore/tool/ArgumentsCoding.h"
+#include "Aldercore/tool/CalendarArgument.h"
+#include "Aldercore/tool/RecordSchemas.h"
+#include "Aldercore/tool/Subcommand.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace aldercore::tool {
+namespace {
+
+struct InstantArguments {
+  Instant instant;
+  std::optional<Calendar> calendar;
+
+  static constexpr auto codingFields =
+      fields(field("instant", &InstantArguments::instant),
+             field("calendar", &InstantArguments::calendar, OptionalCalendarCoding{}));
+};
+
+struct KeyArguments {
+  std::string key;
+  std::optional<Calendar> calendar;
+
+  static constexpr auto codingFields =
+      fields(field("key", &KeyArguments::key),
+             field("calendar", &KeyArguments::calendar, OptionalCalendarCoding{}));
+};
+
+constexpr std::array kOptions = {
+    SubcommandOption{"--parse", "the instant a day key names instead"},
+};
+
+Json run(const Json& document, const Invocation& invocation) {
+  if (invocation.has("--parse")) {
+    const auto arguments = decodeArguments<KeyArguments>(document);
+    return encodeResult(arguments.calendar
+                            ? DateKey::stableLocalTimestamp(arguments.key, *arguments.calendar)
+                            : DateKey::parseUTC(arguments.key));
+  }
+  const auto arguments = decodeArguments<InstantArguments>(document);
+  return encodeResult(arguments.calendar ? DateKey::format(arguments.instant, *arguments.calendar)
+                                         : DateKey::formatUTC(arguments.instant));
+}
+
+std::string inputFields() {
+  return "An instant:\n" + jsonFieldList<InstantArguments>() + "With --parse:\n" +
+         jsonFieldList<KeyArguments>();
+}
+
+}  // namespace
+
+extern const Subcommand kDayKeyCommand = {
+    .name = "day-key",
+    .summary = "the day key of an instant, or the instant of a day key",
+    .help = R"help(The calendar day "yyyy-MM-dd" an instant falls on: in UTC without a calendar
+(the form of a classification's and a prediction's date), in the calendar's time
+zone with one (the form of sleep sessions and other local days). With --parse,
+the instant a day key names: midnight UTC without a calendar, noon in the
+calendar's zone with one, which accepts only canonical keys (2023-02-29 and
+2024-2-05 give null); null for text that is not a day key.
+
+Input:  {"instant": "2024-03-10T23:30:00Z", "calendar": "Europe/Berlin"}; with
+        --parse {"key": "yyyy-MM-dd", "calendar": ...}; "calendar" may be left out
+Output: a day key; with --parse an ISO 8601 instant in UTC, or null
+
+Example:
+  $ echo '{"instant":"2024-03-10T23:30:00Z","calendar":"Europe/Berlin"}' | aldercore day-key
+  "2024-03-11"
+)help",
+    .options = kOptions,
+    .run = run,
+    .inputSchema = closedJSONSchema<InstantArguments, KeyArguments>,
+    .inputFields = inputFields,
+};
+
+}  // namespace aldercore::tool
