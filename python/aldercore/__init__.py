@@ -70,7 +70,9 @@ TypeError
 def _run(words, options, document):
     arguments = list(words) + options
     if document is None:
-        status, out, err = _core.run_tool(arguments, "")
+        # No document: the one the library ships, asked for by name as the tool wants
+        # when nothing is piped to it.
+        status, out, err = _core.run_tool(arguments + ["--bundled"], "")
         lines = [out]
     elif isinstance(document, (list, tuple)):
         text = "".join(encode_document(item) + "\n" for item in document)
