@@ -1,7 +1,7 @@
 #include "WrenlowMac/gui/CompanionAccessibility.h"
 
-#include "WrenlowMac/gui/ProgressRow.h"
-#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/widgets/ProgressRow.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -6,7 +6,7 @@
 #include "WrenlowMac/gui/DesktopUrlOpener.h"
 #include "WrenlowMac/gui/QtMainThreadExecutor.h"
 #include "WrenlowMac/gui/ScanMemory.h"
-#include "WrenlowMac/gui/SystemSymbols.h"
+#include "WrenlowMac/gui/theme/SystemSymbols.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "WrenlowMac/gui/CompanionPalette.h"
 #include "WrenlowMac/gui/tests/ContrastRatio.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <gtest/gtest.h>
 

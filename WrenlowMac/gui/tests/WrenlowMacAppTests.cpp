@@ -3,10 +3,10 @@
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
-#include "WrenlowMac/gui/PathLabel.h"
-#include "WrenlowMac/gui/TextLabel.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 #include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
+#include "WrenlowMac/gui/widgets/PathLabel.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QAction>
 #include <QMenu>

@@ -8,9 +8,9 @@
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
-#include "WrenlowMac/gui/CompanionPalette.h"
 #include "WrenlowMac/gui/UrlOpener.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "WrenlowMac/gui/Divider.h"
+#include "WrenlowMac/gui/widgets/Divider.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <QPainter>
 

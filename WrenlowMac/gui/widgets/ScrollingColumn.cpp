@@ -1,6 +1,6 @@
-#include "WrenlowMac/gui/ScrollingColumn.h"
+#include "WrenlowMac/gui/widgets/ScrollingColumn.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <QEvent>
 #include <QScrollBar>

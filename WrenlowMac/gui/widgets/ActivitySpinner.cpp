@@ -1,6 +1,6 @@
-#include "WrenlowMac/gui/ActivitySpinner.h"
+#include "WrenlowMac/gui/widgets/ActivitySpinner.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <QPainter>
 #include <QTimerEvent>

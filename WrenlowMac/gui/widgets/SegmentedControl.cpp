@@ -1,8 +1,8 @@
-#include "WrenlowMac/gui/SegmentedControl.h"
+#include "WrenlowMac/gui/widgets/SegmentedControl.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/TextLabel.h"
-#include "WrenlowMac/gui/TypeScale.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/TypeScale.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QWidget>
 

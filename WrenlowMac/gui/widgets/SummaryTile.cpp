@@ -1,7 +1,7 @@
-#include "WrenlowMac/gui/SummaryTile.h"
+#include "WrenlowMac/gui/widgets/SummaryTile.h"
 
-#include "WrenlowMac/gui/RoundedPanel.h"
-#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/widgets/RoundedPanel.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
-#include "WrenlowMac/gui/ProgressRow.h"
+#include "WrenlowMac/gui/widgets/ProgressRow.h"
 
-#include "WrenlowMac/gui/ActivitySpinner.h"
-#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/widgets/ActivitySpinner.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QHBoxLayout>
 

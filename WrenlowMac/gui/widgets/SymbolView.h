@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WrenlowMac/gui/Tint.h"
+#include "WrenlowMac/gui/theme/Tint.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "WrenlowMac/gui/PathLabel.h"
+#include "WrenlowMac/gui/widgets/PathLabel.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>

@@ -1,7 +1,7 @@
-#include "WrenlowMac/gui/SymbolView.h"
+#include "WrenlowMac/gui/widgets/SymbolView.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/SystemSymbols.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/SystemSymbols.h"
 
 #include <QPainter>
 

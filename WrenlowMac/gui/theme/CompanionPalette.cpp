@@ -1,4 +1,4 @@
-#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WrenlowMac/gui/TextStyle.h"
-#include "WrenlowMac/gui/Tint.h"
+#include "WrenlowMac/gui/theme/TextStyle.h"
+#include "WrenlowMac/gui/theme/Tint.h"
 
 #include <QLabel>
 

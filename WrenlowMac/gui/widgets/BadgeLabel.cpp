@@ -1,7 +1,7 @@
-#include "WrenlowMac/gui/BadgeLabel.h"
+#include "WrenlowMac/gui/widgets/BadgeLabel.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/TypeScale.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/TypeScale.h"
 
 #include <QPainter>
 

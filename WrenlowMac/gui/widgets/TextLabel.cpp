@@ -1,7 +1,7 @@
-#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/TypeScale.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/TypeScale.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "WrenlowMac/gui/SharedSlot.h"
+#include "WrenlowMac/gui/widgets/SharedSlot.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WrenlowMac/gui/TextStyle.h"
+#include "WrenlowMac/gui/theme/TextStyle.h"
 
 #include <QFont>
 

@@ -1,6 +1,6 @@
-#include "WrenlowMac/gui/RoundedPanel.h"
+#include "WrenlowMac/gui/widgets/RoundedPanel.h"
 
-#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "WrenlowMac/gui/SymbolLabel.h"
+#include "WrenlowMac/gui/widgets/SymbolLabel.h"
 
-#include "WrenlowMac/gui/SymbolView.h"
+#include "WrenlowMac/gui/widgets/SymbolView.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
