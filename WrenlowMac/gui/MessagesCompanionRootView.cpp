@@ -5,6 +5,7 @@
 #include "WrenlowMac/core/MessagesTimeWindow.h"
 #include "WrenlowMac/gui/CompanionAccessibility.h"
 #include "WrenlowMac/gui/FullDiskAccessSettings.h"
+#include "WrenlowMac/gui/MessagesSummaryPanel.h"
 #include "WrenlowMac/gui/theme/CompanionPalette.h"
 #include "WrenlowMac/gui/theme/TypeScale.h"
 #include "WrenlowMac/gui/widgets/BadgeLabel.h"
@@ -16,19 +17,13 @@
 #include "WrenlowMac/gui/widgets/ScrollingColumn.h"
 #include "WrenlowMac/gui/widgets/SegmentedControl.h"
 #include "WrenlowMac/gui/widgets/SharedSlot.h"
-#include "WrenlowMac/gui/widgets/SummaryTile.h"
 #include "WrenlowMac/gui/widgets/SymbolLabel.h"
 #include "WrenlowMac/gui/widgets/SymbolView.h"
 #include "WrenlowMac/gui/widgets/TextLabel.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cstdint>
 
 namespace wrenlow {
 namespace {
@@ -39,7 +34,6 @@ constexpr int kColumnWidth = 860;
 constexpr int kPadding = 36;
 constexpr int kSectionSpacing = 28;
 constexpr int kGroupPadding = 16;
-constexpr int kRecentRowCount = 7;
 
 struct StatusAppearance {
   QString text;
@@ -58,16 +52,6 @@ StatusAppearance statusAppearance(MessagesAccessState state) {
       return {QStringLiteral("Unavailable"), Tint::red};
   }
   return {QStringLiteral("Checking"), Tint::secondary};
-}
-
-// Figures shown to the user take the locale's digit grouping (12,345 in English).
-QString groupedInteger(std::int64_t value) { return QLocale().toString(qlonglong(value)); }
-
-// The row's counts are figures in a localized sentence, so they are grouped as the
-// tiles are (1,234 sent); the day key beside them is a date and keeps its digits.
-QString dayCountsText(const MessageDayAggregate& day) {
-  return groupedInteger(day.sentCount) + QStringLiteral(" sent \u00B7 ") +
-         groupedInteger(day.receivedCount) + QStringLiteral(" received");
 }
 
 QVBoxLayout* columnLayout(QWidget* owner, int spacing, int margin = 0) {
@@ -356,55 +340,10 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   layout->addWidget(m_errorLine);
   layout->addWidget(m_scanStatusSlot);
 
-  m_summaryBlock = buildSummaryBlock();
-  m_summaryBlock->setParent(block);
-  layout->addWidget(m_summaryBlock);
-  return block;
-}
-
-QWidget* MessagesCompanionRootView::buildSummaryBlock() {
-  auto* block = new QWidget;
-  block->setObjectName(QStringLiteral("summaryBlock"));
-  auto* layout = columnLayout(block, 18);
-  layout->setContentsMargins(0, 4, 0, 0);
-
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(12);
-  grid->setVerticalSpacing(12);
-  m_activeDaysTile = new SummaryTile(QStringLiteral("Active days"), block);
-  m_sentTile = new SummaryTile(QStringLiteral("Sent"), block);
-  m_receivedTile = new SummaryTile(QStringLiteral("Received"), block);
-  m_lateNightTile = new SummaryTile(QStringLiteral("Late night"), block);
-  const std::pair<SummaryTile*, const char*> tiles[] = {{m_activeDaysTile, "activeDays"},
-                                                        {m_sentTile, "sent"},
-                                                        {m_receivedTile, "received"},
-                                                        {m_lateNightTile, "lateNight"}};
-  int columnIndex = 0;
-  for (const auto& [tile, name] : tiles) {
-    tile->setObjectName(QString::fromLatin1(name) + QStringLiteral("Tile"));
-    tile->valueLabel()->setObjectName(QString::fromLatin1(name) + QStringLiteral("ValueLabel"));
-    grid->addWidget(tile, 0, columnIndex);
-    grid->setColumnStretch(columnIndex, 1);
-    grid->setColumnMinimumWidth(columnIndex, 10);
-    ++columnIndex;
-  }
-  layout->addLayout(grid);
-
-  m_noActivityText =
-      wrappingLabel(QStringLiteral("No Messages activity was found in the selected window."),
-                    TextStyle::body, Tint::secondary, block);
-  m_noActivityText->setObjectName(QStringLiteral("noActivityLabel"));
-  layout->addWidget(m_noActivityText);
-
-  m_recentActivity = new QWidget(block);
-  m_recentActivity->setObjectName(QStringLiteral("recentActivityList"));
-  auto* recent = columnLayout(m_recentActivity, 4);
-  recent->addWidget(new TextLabel(QStringLiteral("Recent daily activity"), TextStyle::headline,
-                                  Tint::primary, m_recentActivity));
-  m_recentRows = new QVBoxLayout;
-  m_recentRows->setSpacing(0);
-  recent->addLayout(m_recentRows);
-  layout->addWidget(m_recentActivity);
+  m_summaryPanel = new MessagesSummaryPanel(block);
+  m_summaryPanel->setObjectName(QStringLiteral("summaryBlock"));
+  m_summaryPanel->setContentsMargins(0, 4, 0, 0);
+  layout->addWidget(m_summaryPanel);
   return block;
 }
 
@@ -475,47 +414,12 @@ void MessagesCompanionRootView::showSummary(const std::optional<MessagesScanSumm
     updateReadyPlaceholder();
     return;
   }
-  // The block is filled in while hidden and shown once it is complete: a widget shown
+  // The panel is filled in while hidden and shown once it is complete: a widget shown
   // lays out every section around it at once, so showing rows one by one would lay the
   // whole column out once per row.
-  m_summaryBlock->setVisible(false);
-  const MessagesScanTotals totals = summary->totals();
-  m_activeDaysTile->setValue(groupedInteger(totals.activeDays));
-  m_sentTile->setValue(groupedInteger(totals.sentCount));
-  m_receivedTile->setValue(groupedInteger(totals.receivedCount));
-  m_lateNightTile->setValue(groupedInteger(totals.lateNightCount));
-  m_noActivityText->setVisible(summary->daily.empty());
-  m_recentActivity->setVisible(!summary->daily.empty());
-  rebuildRecentRows(*summary);
+  m_summaryPanel->setVisible(false);
+  m_summaryPanel->showSummary(*summary);
   updateReadyPlaceholder();
-}
-
-void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& summary) {
-  while (QLayoutItem* item = m_recentRows->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  // `daily` ascends by date: the most recent days are its last entries.
-  const std::size_t count = std::min<std::size_t>(kRecentRowCount, summary.daily.size());
-  for (std::size_t shown = 0; shown < count; ++shown) {
-    const MessageDayAggregate& day = summary.daily[summary.daily.size() - 1 - shown];
-    auto* row = new QWidget(m_recentActivity);
-    row->setObjectName(QStringLiteral("recentDayRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 8, 0, 8);
-    auto* date =
-        new TextLabel(QString::fromStdString(day.date), TextStyle::body, Tint::primary, row);
-    date->setObjectName(QStringLiteral("recentDayDateLabel"));
-    auto* counts = new TextLabel(dayCountsText(day), TextStyle::body, Tint::secondary, row);
-    counts->setObjectName(QStringLiteral("recentDayCountsLabel"));
-    layout->addWidget(date);
-    layout->addStretch(1);
-    layout->addWidget(counts);
-    // The summary block is hidden while its rows are made, so they show with it, not
-    // on a later turn of the event loop after the column was measured without them.
-    m_recentRows->addWidget(row);
-    if (shown + 1 < count) m_recentRows->addWidget(new Divider(m_recentActivity));
-  }
 }
 
 void MessagesCompanionRootView::showScanning(bool) {
@@ -544,7 +448,7 @@ void MessagesCompanionRootView::updateScanButton() {
 void MessagesCompanionRootView::updateReadyPlaceholder() {
   const bool hasSummary = m_coordinator.summary().has_value();
   const bool scanning = m_coordinator.isScanning();
-  m_summaryBlock->setVisible(hasSummary);
+  m_summaryPanel->setVisible(hasSummary);
   m_scanStatusSlot->setCurrentWidget(scanning ? static_cast<QWidget*>(m_progressRow)
                                               : m_nothingReadText);
   m_scanStatusSlot->setVisible(scanning || !hasSummary);

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-class QVBoxLayout;
-
 namespace wrenlow {
 
 // Core types are declared, not included: moc cannot parse the C++20 concepts that
@@ -27,7 +25,7 @@ class ProgressRow;
 class ScrollingColumn;
 class SegmentedControl;
 class SharedSlot;
-class SummaryTile;
+class MessagesSummaryPanel;
 class SymbolLabel;
 class TextLabel;
 
@@ -58,7 +56,6 @@ private:
   QWidget* buildPermissionBlock();
   QWidget* buildUnavailableBlock();
   QWidget* buildReadyBlock();
-  QWidget* buildSummaryBlock();
   QWidget* buildHealthBox();
   QWidget* buildDisclaimer();
 
@@ -70,7 +67,6 @@ private:
   void showDatabase();
   void updateScanButton();
   void updateReadyPlaceholder();
-  void rebuildRecentRows(const MessagesScanSummary& summary);
 
   MessagesCompanionCoordinator& m_coordinator;
   std::shared_ptr<UrlOpener> m_urlOpener;
@@ -88,14 +84,7 @@ private:
   ProgressRow* m_progressRow = nullptr;
   SymbolLabel* m_errorLine = nullptr;
   TextLabel* m_nothingReadText = nullptr;
-  QWidget* m_summaryBlock = nullptr;
-  SummaryTile* m_activeDaysTile = nullptr;
-  SummaryTile* m_sentTile = nullptr;
-  SummaryTile* m_receivedTile = nullptr;
-  SummaryTile* m_lateNightTile = nullptr;
-  TextLabel* m_noActivityText = nullptr;
-  QWidget* m_recentActivity = nullptr;
-  QVBoxLayout* m_recentRows = nullptr;
+  MessagesSummaryPanel* m_summaryPanel = nullptr;
 
   // Declared last so the observers are cancelled before any widget they touch goes.
   std::vector<Subscription> m_subscriptions;
