@@ -78,6 +78,8 @@ int MessagesCompanionCoordinator::selectedDays() const { return m_state->selecte
 
 void MessagesCompanionCoordinator::setSelectedDays(int days) { m_state->selectedDays.set(days); }
 
+aldercore::Instant MessagesCompanionCoordinator::now() const { return m_state->now(); }
+
 const MessagesActivityReading& MessagesCompanionCoordinator::reader() const {
   return *m_state->reader;
 }

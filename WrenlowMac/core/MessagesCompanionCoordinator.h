@@ -50,6 +50,8 @@ public:
   // The window of the next scan in days; 90 at first. Writing it starts nothing.
   int selectedDays() const;
   void setSelectedDays(int days);
+  // The current instant by the clock the coordinator was given, which scans end at.
+  aldercore::Instant now() const;
   // The reader in use: the one given at construction until openDatabase replaces it.
   const MessagesActivityReading& reader() const;
 

@@ -1,5 +1,6 @@
 #include "WrenlowMac/gui/MessagesCompanionRootView.h"
 
+#include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/presentation/Disclaimer.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesTimeWindow.h"
@@ -340,7 +341,8 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   layout->addWidget(m_errorLine);
   layout->addWidget(m_scanStatusSlot);
 
-  m_summaryPanel = new MessagesSummaryPanel(block);
+  m_summaryPanel = new MessagesSummaryPanel([this] { return m_coordinator.now(); },
+                                            aldercore::Calendar::current(), block);
   m_summaryPanel->setObjectName(QStringLiteral("summaryBlock"));
   m_summaryPanel->setContentsMargins(0, 4, 0, 0);
   layout->addWidget(m_summaryPanel);
@@ -432,7 +434,10 @@ void MessagesCompanionRootView::showErrorMessage(const std::optional<std::string
   m_errorLine->setVisible(message.has_value());
 }
 
-void MessagesCompanionRootView::showSelectedDays(int days) { m_timeWindowPicker->setValue(days); }
+void MessagesCompanionRootView::showSelectedDays(int days) {
+  m_timeWindowPicker->setValue(days);
+  m_summaryPanel->showSelectedDays(days);
+}
 
 void MessagesCompanionRootView::showDatabase() {
   m_databaseLabel->setPath(QString::fromStdString(m_coordinator.databaseDisplayPath()));

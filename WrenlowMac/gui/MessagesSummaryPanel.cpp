@@ -1,8 +1,14 @@
 #include "WrenlowMac/gui/MessagesSummaryPanel.h"
 
+#include "Aldercore/foundations/Calendar.h"
 #include "WrenlowMac/core/MessagesScanSummary.h"
+#include "WrenlowMac/gui/AllDaysDialog.h"
+#include "WrenlowMac/gui/DailyActivityChart.h"
 #include "WrenlowMac/gui/GroupedInteger.h"
+#include "WrenlowMac/gui/ScanWindowDays.h"
+#include "WrenlowMac/gui/SummaryCaption.h"
 #include "WrenlowMac/gui/widgets/Divider.h"
+#include "WrenlowMac/gui/widgets/PillButton.h"
 #include "WrenlowMac/gui/widgets/SummaryTile.h"
 #include "WrenlowMac/gui/widgets/TextLabel.h"
 
@@ -34,7 +40,16 @@ QVBoxLayout* columnLayout(QWidget* owner, int spacing) {
 
 }  // namespace
 
-MessagesSummaryPanel::MessagesSummaryPanel(QWidget* parent) : QWidget(parent) {
+struct MessagesSummaryPanel::Shown {
+  aldercore::Calendar calendar;
+  std::optional<int> requestedDays;
+  aldercore::Instant scannedAt;
+  int selectedDays = 0;
+};
+
+MessagesSummaryPanel::MessagesSummaryPanel(Clock now, const aldercore::Calendar& calendar,
+                                           QWidget* parent)
+    : QWidget(parent), m_now(std::move(now)), m_shown(std::make_unique<Shown>(Shown{calendar})) {
   auto* layout = columnLayout(this, 18);
 
   auto* grid = new QGridLayout;
@@ -57,7 +72,19 @@ MessagesSummaryPanel::MessagesSummaryPanel(QWidget* parent) : QWidget(parent) {
     grid->setColumnMinimumWidth(columnIndex, 10);
     ++columnIndex;
   }
-  layout->addLayout(grid);
+  // The caption sits close under the totals it describes.
+  auto* totals = new QVBoxLayout;
+  totals->setSpacing(8);
+  totals->addLayout(grid);
+  m_caption = new TextLabel(QString(), TextStyle::callout, Tint::secondary, this);
+  m_caption->setWordWrap(true);
+  m_caption->setObjectName(QStringLiteral("summaryCaptionLabel"));
+  totals->addWidget(m_caption);
+  layout->addLayout(totals);
+
+  m_chart = new DailyActivityChart(this);
+  m_chart->setObjectName(QStringLiteral("activityChart"));
+  layout->addWidget(m_chart);
 
   m_noActivityText =
       new TextLabel(QStringLiteral("No Messages activity was found in the selected window."),
@@ -74,8 +101,20 @@ MessagesSummaryPanel::MessagesSummaryPanel(QWidget* parent) : QWidget(parent) {
   m_recentRows = new QVBoxLayout;
   m_recentRows->setSpacing(0);
   recent->addLayout(m_recentRows);
+  auto* showAllRow = new QHBoxLayout;
+  showAllRow->setContentsMargins(0, 8, 0, 0);
+  m_showAllDaysButton = new PillButton(QString(), PillButton::Kind::standard, m_recentActivity);
+  m_showAllDaysButton->setObjectName(QStringLiteral("showAllDaysButton"));
+  connect(m_showAllDaysButton, &QPushButton::clicked, this, [this] { showAllDays(); });
+  showAllRow->addWidget(m_showAllDaysButton);
+  showAllRow->addStretch(1);
+  recent->addLayout(showAllRow);
   layout->addWidget(m_recentActivity);
 }
+
+MessagesSummaryPanel::~MessagesSummaryPanel() = default;
+
+AllDaysDialog* MessagesSummaryPanel::allDaysDialog() const { return m_allDaysDialog; }
 
 void MessagesSummaryPanel::showSummary(const MessagesScanSummary& summary) {
   const MessagesScanTotals totals = summary.totals();
@@ -85,7 +124,46 @@ void MessagesSummaryPanel::showSummary(const MessagesScanSummary& summary) {
   m_lateNightTile->setValue(groupedInteger(totals.lateNightCount));
   m_noActivityText->setVisible(summary.daily.empty());
   m_recentActivity->setVisible(!summary.daily.empty());
+  m_chart->setVisible(!summary.daily.empty());
+  m_shown->requestedDays = static_cast<int>(summary.requestedDays);
+  m_shown->scannedAt = summary.scannedAt;
+  ScanWindowDays window = ScanWindowDays::of(summary, m_shown->calendar);
+  m_showAllDaysButton->setText(QStringLiteral("Show all %1 days").arg(window.days.size()));
+  m_showAllDaysButton->updateGeometry();
+  if (m_allDaysDialog) m_allDaysDialog->setDays(allDaysTitle(), window.days);
+  m_chart->setDays(std::move(window.days));
   rebuildRecentRows(summary);
+  updateCaption();
+}
+
+void MessagesSummaryPanel::showSelectedDays(int days) {
+  m_shown->selectedDays = days;
+  updateCaption();
+}
+
+void MessagesSummaryPanel::updateCaption() {
+  if (!m_shown->requestedDays) return;
+  m_caption->setText(SummaryCaption::text(
+      *m_shown->requestedDays, localDateTime(m_shown->calendar, m_shown->scannedAt),
+      localDateTime(m_shown->calendar, m_now()),
+      m_shown->selectedDays ? m_shown->selectedDays : *m_shown->requestedDays));
+}
+
+QString MessagesSummaryPanel::allDaysTitle() const {
+  return QStringLiteral("Every day of the last %1 days, newest first")
+      .arg(m_shown->requestedDays.value_or(0));
+}
+
+void MessagesSummaryPanel::showAllDays() {
+  if (!m_shown->requestedDays) return;
+  if (!m_allDaysDialog) {
+    m_allDaysDialog = new AllDaysDialog(window());
+    m_allDaysDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_allDaysDialog->setDays(allDaysTitle(), m_chart->days());
+  }
+  m_allDaysDialog->show();
+  m_allDaysDialog->raise();
+  m_allDaysDialog->activateWindow();
 }
 
 void MessagesSummaryPanel::rebuildRecentRows(const MessagesScanSummary& summary) {

@@ -1,7 +1,11 @@
 #include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+#include "WrenlowMac/gui/AllDaysDialog.h"
+#include "WrenlowMac/gui/DailyActivityChart.h"
+#include "WrenlowMac/gui/DailyActivityTable.h"
 #include "WrenlowMac/gui/MessagesCompanionRootView.h"
+#include "WrenlowMac/gui/MessagesSummaryPanel.h"
 #include "WrenlowMac/gui/QtMainThreadExecutor.h"
 #include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
 #include "WrenlowMac/gui/theme/CompanionPalette.h"
@@ -272,6 +276,52 @@ TEST_F(RootViewTest, TwelveDaysListTheSevenNewestFirstWhileTheTilesCoverAllTwelv
   // A divider between rows, none after the last.
   EXPECT_EQ(find<QWidget>("recentActivityList")->findChildren<Divider*>().size(), 6);
   EXPECT_FALSE(shown("noActivityLabel"));
+}
+
+TEST_F(RootViewTest, TheSummarySaysWhatItShowsAndOffersEveryDayOfTheWindow) {
+  settleAccess(MessagesAccessState::ready);
+  coordinator.setSelectedDays(30);
+  // The window: 30 days back from 18 March 14:13 UTC, so 16 February from 14:13 to today.
+  scanWith(
+      summaryOf({day("2025-02-16", 4, 1), day("2025-03-01", 1, 1), day("2025-03-18", 2, 5)}, 30));
+  EXPECT_EQ(find<TextLabel>("summaryCaptionLabel")->text(), "Last 30 days, scanned today at 14:13");
+
+  auto* chart = find<DailyActivityChart>("activityChart");
+  ASSERT_TRUE(shown("activityChart"));
+  ASSERT_EQ(chart->days().size(), 31u) << "16 February to 18 March, both included";
+  EXPECT_EQ(chart->days().front().partialFrom, QTime(14, 13, 20));
+  EXPECT_EQ(chart->dayDescription(0),
+            "Sunday 16 February 2025 (from 14:13): 4 sent, 1 received, 1 conversation, 0 late at "
+            "night, no text to measure");
+  EXPECT_EQ(chart->days()[1].figures.sentCount, 0) << "a day without messages is still a day";
+
+  // The picker moving on leaves the totals labelled with the window they are of.
+  QTest::mouseClick(find<QWidget>("timeWindow365Button"), Qt::LeftButton);
+  EXPECT_EQ(find<TextLabel>("summaryCaptionLabel")->text(),
+            "Showing the last 30 days. Scan to see 1 year.");
+  QTest::mouseClick(find<QWidget>("timeWindow30Button"), Qt::LeftButton);
+  EXPECT_EQ(find<TextLabel>("summaryCaptionLabel")->text(), "Last 30 days, scanned today at 14:13");
+
+  auto* showAll = find<PillButton>("showAllDaysButton");
+  EXPECT_EQ(showAll->text(), "Show all 31 days");
+  ASSERT_TRUE(showAll->isEnabled());
+  // The button lies below the fold of the scrolled column; a click there would miss it.
+  showAll->click();
+  auto* dialog = find<MessagesSummaryPanel>("summaryBlock")->allDaysDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  const QAbstractItemModel* rows = dialog->table()->model();
+  ASSERT_EQ(rows->rowCount(), 31);
+  EXPECT_EQ(rows->index(0, 0).data().toString(), "2025-03-18");
+  EXPECT_EQ(rows->index(0, 2).data().toString(), "5");
+  EXPECT_EQ(rows->index(30, 0).data().toString(), "2025-02-16, from 14:13");
+
+  // A new scan refreshes the open table instead of leaving it on the old result.
+  coordinator.setSelectedDays(90);
+  scanWith(summaryOf({day("2025-03-18", 2, 5)}, 90));
+  EXPECT_EQ(rows->rowCount(), 91);
+  EXPECT_EQ(showAll->text(), "Show all 91 days");
+  dialog->close();
 }
 
 TEST_F(RootViewTest, FewerThanSevenDaysListThemAllAndAnEmptySummarySaysSo) {
