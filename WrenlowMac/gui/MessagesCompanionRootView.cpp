@@ -26,6 +26,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
+
 namespace wrenlow {
 namespace {
 
@@ -84,8 +87,11 @@ protected:
 
 MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
                                                      std::shared_ptr<UrlOpener> urlOpener,
-                                                     QWidget* parent)
-    : QWidget(parent), m_coordinator(coordinator), m_urlOpener(std::move(urlOpener)) {
+                                                     CompanionTexts texts, QWidget* parent)
+    : QWidget(parent),
+      m_coordinator(coordinator),
+      m_urlOpener(std::move(urlOpener)),
+      m_texts(std::move(texts)) {
   installCompanionAccessibility();
   setObjectName(QStringLiteral("companionRootView"));
   setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -115,6 +121,8 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
       m_coordinator.observeIsScanning([this](bool scanning) { showScanning(scanning); }));
   m_subscriptions.push_back(m_coordinator.observeErrorMessage(
       [this](const std::optional<std::string>& message) { showErrorMessage(message); }));
+  m_subscriptions.push_back(m_coordinator.observeErrorDetail(
+      [this](const std::optional<std::string>& detail) { showErrorDetail(detail); }));
   m_subscriptions.push_back(
       m_coordinator.observeSelectedDays([this](int days) { showSelectedDays(days); }));
   m_subscriptions.push_back(m_coordinator.observeCanScan([this](bool) { updateScanButton(); }));
@@ -125,6 +133,7 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
   showSummary(m_coordinator.summary());
   showScanning(m_coordinator.isScanning());
   showErrorMessage(m_coordinator.errorMessage());
+  showErrorDetail(m_coordinator.errorDetail());
   showSelectedDays(m_coordinator.selectedDays());
   showDatabase();
 }
@@ -145,10 +154,9 @@ QWidget* MessagesCompanionRootView::buildHeader() {
   title->setObjectName(QStringLiteral("headerLabel"));
   title->textLabel()->setWeight(QFont::Bold);
   layout->addWidget(title);
-  layout->addWidget(wrappingLabel(
-      QStringLiteral(
-          "Solvane for Mac keeps private, consent-first summaries close to their source."),
-      TextStyle::title3, Tint::secondary, header));
+  auto* subtitle = wrappingLabel(m_texts.subtitle, TextStyle::title3, Tint::secondary, header);
+  subtitle->setObjectName(QStringLiteral("subtitleLabel"));
+  layout->addWidget(subtitle);
   return header;
 }
 
@@ -242,6 +250,35 @@ QWidget* MessagesCompanionRootView::buildPermissionBlock() {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("permissionBlock"));
   auto* layout = columnLayout(block, 14);
+  if (!m_texts.asksForFullDiskAccess) {
+    // No Full Disk Access to ask for: the file is missing or unreadable, and the way on is
+    // a copy of it, from a Mac or an iPhone backup.
+    m_noDatabaseHeadline = new SymbolLabel("exclamationmark.triangle", QString(),
+                                           TextStyle::headline, Tint::primary, block);
+    m_noDatabaseHeadline->setObjectName(QStringLiteral("noDatabaseLabel"));
+    m_noDatabaseHeadline->textLabel()->setWordWrap(true);
+    layout->addWidget(m_noDatabaseHeadline);
+    layout->addWidget(wrappingLabel(
+        QStringLiteral("Open a copy of the Messages database: chat.db from a Mac’s "
+                       "Library/Messages folder, or sms.db from an iPhone backup. It is read "
+                       "for this session only."),
+        TextStyle::body, Tint::secondary, block));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* open = new PillButton(QStringLiteral("Open Messages Database…"),
+                                PillButton::Kind::prominent, block);
+    open->setObjectName(QStringLiteral("openDatabaseButton"));
+    connect(open, &QPushButton::clicked, this, [this] { emit openDatabaseRequested(); });
+    auto* checkAgain =
+        new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
+    checkAgain->setObjectName(QStringLiteral("permissionCheckAgainButton"));
+    connect(checkAgain, &QPushButton::clicked, this, [this] { m_coordinator.refreshAccess(); });
+    buttons->addWidget(open);
+    buttons->addWidget(checkAgain);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return block;
+  }
   layout->addWidget(new SymbolLabel(
       "lock.shield",
       QStringLiteral("Full Disk Access is required to read the local Messages database."),
@@ -273,10 +310,8 @@ QWidget* MessagesCompanionRootView::buildUnavailableBlock() {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("unavailableBlock"));
   auto* layout = columnLayout(block, 12);
-  layout->addWidget(
-      new SymbolLabel("exclamationmark.triangle",
-                      QStringLiteral("Messages history isn\u2019t available on this Mac."),
-                      TextStyle::headline, Tint::primary, block));
+  layout->addWidget(new SymbolLabel("exclamationmark.triangle", m_texts.unavailable,
+                                    TextStyle::headline, Tint::primary, block));
   auto* buttons = new QHBoxLayout;
   auto* checkAgain =
       new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
@@ -326,7 +361,7 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   // the taller of them, so starting the first scan moves nothing below.
   m_scanStatusSlot = new SharedSlot(block);
   m_scanStatusSlot->setObjectName(QStringLiteral("scanStatusSlot"));
-  m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"));
+  m_progressRow = new ProgressRow(m_texts.progress);
   m_progressRow->setObjectName(QStringLiteral("progressRow"));
   m_nothingReadText = wrappingLabel(
       QStringLiteral("Nothing is read until you start a scan. Results stay in this app for the "
@@ -338,7 +373,14 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
 
   // A scan clears the error line as it starts, so the progress row follows the
   // controls directly, and the text follows the error line of a failed first scan.
-  layout->addWidget(m_errorLine);
+  // The reason under the failure, in the words of what failed, in the secondary colour.
+  m_errorDetail = wrappingLabel(QString(), TextStyle::callout, Tint::secondary, block);
+  m_errorDetail->setObjectName(QStringLiteral("errorDetailLabel"));
+  auto* errorColumn = new QVBoxLayout;
+  errorColumn->setSpacing(4);
+  errorColumn->addWidget(m_errorLine);
+  errorColumn->addWidget(m_errorDetail);
+  layout->addLayout(errorColumn);
   layout->addWidget(m_scanStatusSlot);
 
   m_summaryPanel = new MessagesSummaryPanel([this] { return m_coordinator.now(); },
@@ -368,11 +410,7 @@ QWidget* MessagesCompanionRootView::buildHealthBox() {
                                 Tint::secondary, texts);
   handled->setWeight(QFont::DemiBold);
   column->addWidget(handled);
-  column->addWidget(wrappingLabel(
-      QStringLiteral("The iPhone app reads permitted HealthKit signals directly and keeps them "
-                     "local unless Sync is enabled. This Mac app does not ask for an Apple Health "
-                     "export."),
-      TextStyle::body, Tint::secondary, texts));
+  column->addWidget(wrappingLabel(m_texts.healthNote, TextStyle::body, Tint::secondary, texts));
   row->addWidget(texts, 1, Qt::AlignTop);
   return box;
 }
@@ -396,12 +434,30 @@ QWidget* MessagesCompanionRootView::buildDisclaimer() {
   return row;
 }
 
-void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
-  const StatusAppearance status = statusAppearance(state);
+void MessagesCompanionRootView::updateStatusBadge() {
+  // Access may be ready while the last scan failed: the badge then says so in red rather
+  // than a green "Ready" beside the error line.
+  const MessagesAccessState state = m_coordinator.accessState();
+  const StatusAppearance status =
+      state == MessagesAccessState::ready && m_coordinator.errorMessage()
+          ? StatusAppearance{QStringLiteral("Scan failed"), Tint::red}
+          : statusAppearance(state);
   m_statusBadge->setText(status.text);
   m_statusBadge->setTint(status.tint);
   m_statusBadge->setAccessibleName(QStringLiteral("Messages access: ") + status.text);
   m_statusBadge->updateGeometry();
+}
+
+void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
+  updateStatusBadge();
+  if (m_noDatabaseHeadline && state == MessagesAccessState::needsFullDiskAccess) {
+    std::error_code error;
+    const bool present = std::filesystem::exists(m_coordinator.databaseURL(), error);
+    const QString path = QString::fromStdString(m_coordinator.databaseDisplayPath());
+    m_noDatabaseHeadline->setText(
+        present ? QStringLiteral("Solvane can\u2019t read the Messages database at %1.").arg(path)
+                : QStringLiteral("No Messages database was found at %1.").arg(path));
+  }
 
   m_checkingBlock->setVisible(state == MessagesAccessState::checking);
   m_permissionBlock->setVisible(state == MessagesAccessState::needsFullDiskAccess);
@@ -432,6 +488,13 @@ void MessagesCompanionRootView::showScanning(bool) {
 void MessagesCompanionRootView::showErrorMessage(const std::optional<std::string>& message) {
   m_errorLine->setText(message ? QString::fromStdString(*message) : QString());
   m_errorLine->setVisible(message.has_value());
+  updateStatusBadge();
+}
+
+void MessagesCompanionRootView::showErrorDetail(const std::optional<std::string>& detail) {
+  m_errorDetail->setText(detail ? QStringLiteral("Details: ") + QString::fromStdString(*detail)
+                                : QString());
+  m_errorDetail->setVisible(detail.has_value());
 }
 
 void MessagesCompanionRootView::showSelectedDays(int days) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WrenlowMac/core/Subscription.h"
+#include "WrenlowMac/gui/CompanionTexts.h"
 #include "WrenlowMac/gui/UrlOpener.h"
 
 #include <QWidget>
@@ -39,14 +40,21 @@ class MessagesCompanionRootView final : public QWidget {
   Q_OBJECT
 
 public:
-  explicit MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
-                                     std::shared_ptr<UrlOpener> urlOpener,
-                                     QWidget* parent = nullptr);
+  // `texts` are those of the system the window runs on unless a test picks others.
+  MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
+                            std::shared_ptr<UrlOpener> urlOpener,
+                            CompanionTexts texts = CompanionTexts::forThisSystem(),
+                            QWidget* parent = nullptr);
   ~MessagesCompanionRootView() override;
 
   // Opens the Full Disk Access pane of System Settings (the older address when the
   // current one fails); shows nothing either way.
   void openFullDiskAccessSettings();
+
+signals:
+  // The user asked to open another Messages database ("Open Messages Database…" in the
+  // block shown when the database cannot be read, on systems without Full Disk Access).
+  void openDatabaseRequested();
 
 private:
   QWidget* buildHeader();
@@ -63,6 +71,8 @@ private:
   void showSummary(const std::optional<MessagesScanSummary>& summary);
   void showScanning(bool scanning);
   void showErrorMessage(const std::optional<std::string>& message);
+  void showErrorDetail(const std::optional<std::string>& detail);
+  void updateStatusBadge();
   void showSelectedDays(int days);
   void showDatabase();
   void updateScanButton();
@@ -70,6 +80,7 @@ private:
 
   MessagesCompanionCoordinator& m_coordinator;
   std::shared_ptr<UrlOpener> m_urlOpener;
+  CompanionTexts m_texts;
 
   ScrollingColumn* m_scrollArea = nullptr;
   BadgeLabel* m_statusBadge = nullptr;
@@ -83,6 +94,9 @@ private:
   SharedSlot* m_scanStatusSlot = nullptr;
   ProgressRow* m_progressRow = nullptr;
   SymbolLabel* m_errorLine = nullptr;
+  TextLabel* m_errorDetail = nullptr;
+  // The headline of the block shown when the database cannot be read, elsewhere than macOS.
+  SymbolLabel* m_noDatabaseHeadline = nullptr;
   TextLabel* m_nothingReadText = nullptr;
   MessagesSummaryPanel* m_summaryPanel = nullptr;
 

@@ -128,6 +128,8 @@ void WrenlowMacApp::openMainWindow() {
     // The start-up probe: each new window's content checks access when first shown.
     connect(m_window, &CompanionMainWindow::contentShown, this,
             [this] { m_coordinator->refreshAccess(); });
+    connect(m_window, &CompanionMainWindow::openDatabaseRequested, this,
+            [this] { openMessagesDatabase(); });
     connect(m_window, &CompanionMainWindow::closed, this, [this] {
       // The closed window deletes itself later; the next opening makes a new one.
       m_window = nullptr;

@@ -1,7 +1,10 @@
 #include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+#include "WrenlowMac/core/testsupport/TestDatabase.h"
 #include "WrenlowMac/gui/AllDaysDialog.h"
+#include "WrenlowMac/gui/CompanionTexts.h"
 #include "WrenlowMac/gui/DailyActivityChart.h"
 #include "WrenlowMac/gui/DailyActivityTable.h"
 #include "WrenlowMac/gui/MessagesCompanionRootView.h"
@@ -18,10 +21,12 @@
 #include "WrenlowMac/gui/widgets/SymbolLabel.h"
 #include "WrenlowMac/gui/widgets/TextLabel.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QFont>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -59,7 +64,8 @@ MessagesScanSummary summaryOf(std::vector<MessageDayAggregate> daily, int days =
 class RootViewTest : public ::testing::Test {
 public:
   void SetUp() override {
-    view = std::make_unique<MessagesCompanionRootView>(coordinator, opener);
+    // The Mac texts, verbatim, unless a test asks for another system's.
+    view = std::make_unique<MessagesCompanionRootView>(coordinator, opener, texts);
     view->resize(1080, 720);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -109,8 +115,77 @@ public:
       std::make_shared<testing::RecordingUrlOpener>(std::deque<bool>{false, true});
   MessagesCompanionCoordinator coordinator{reader, std::make_shared<QtMainThreadExecutor>(),
                                            [] { return kNow; }};
+  CompanionTexts texts = CompanionTexts::macOS();
   std::unique_ptr<MessagesCompanionRootView> view;
 };
+
+class RootViewElsewhereTest : public RootViewTest {
+public:
+  void SetUp() override {
+    texts = CompanionTexts::otherSystems();
+    RootViewTest::SetUp();
+  }
+
+  QStringList allTexts() const {
+    QStringList seen;
+    for (const QLabel* label : view->findChildren<QLabel*>()) seen << label->text();
+    for (const QAbstractButton* button : view->findChildren<QAbstractButton*>())
+      seen << button->text();
+    return seen;
+  }
+};
+
+TEST_F(RootViewElsewhereTest, WithoutADatabaseAtThePathItSaysSoAndOffersToOpenOne) {
+  testsupport::TemporaryFolder folder;
+  const std::filesystem::path missing = folder / "Library" / "Messages" / "chat.db";
+  coordinator.openDatabase(missing);
+  reader->answerAccess(MessagesAccessState::needsFullDiskAccess);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return coordinator.accessState() == MessagesAccessState::needsFullDiskAccess; }));
+  ASSERT_TRUE(shown("permissionBlock"));
+  EXPECT_EQ(find<SymbolLabel>("noDatabaseLabel")->text(),
+            QString::fromStdString("No Messages database was found at " +
+                                   homeRelativePath(missing) + "."));
+  EXPECT_EQ(view->findChild<QWidget*>("openFullDiskAccessButton"), nullptr);
+  auto* open = find<PillButton>("openDatabaseButton");
+  EXPECT_EQ(open->text(), "Open Messages Database…");
+  EXPECT_EQ(open->kind(), PillButton::Kind::prominent);
+  bool requested = false;
+  QObject::connect(view.get(), &MessagesCompanionRootView::openDatabaseRequested,
+                   [&] { requested = true; });
+  ASSERT_TRUE(open->isEnabled());
+  QTest::mouseClick(open, Qt::LeftButton);
+  EXPECT_TRUE(requested);
+
+  // A file that is there but cannot be read is not said to be missing.
+  std::filesystem::create_directories(missing.parent_path());
+  testsupport::writeMessagesDatabase(missing, {});
+  settleAccess(MessagesAccessState::ready);
+  settleAccess(MessagesAccessState::needsFullDiskAccess);
+  EXPECT_EQ(find<SymbolLabel>("noDatabaseLabel")->text(),
+            QString::fromStdString("Solvane can’t read the Messages database at " +
+                                   homeRelativePath(missing) + "."));
+}
+
+TEST_F(RootViewElsewhereTest, NoTextSpeaksOfTheMacOrItsSettings) {
+  EXPECT_EQ(find<TextLabel>("subtitleLabel")->text(),
+            "Solvane keeps private, consent-first summaries close to their source.");
+  for (const MessagesAccessState state :
+       {MessagesAccessState::needsFullDiskAccess, MessagesAccessState::unavailable,
+        MessagesAccessState::ready}) {
+    settleAccess(state);
+    for (const QString& text : allTexts()) {
+      SCOPED_TRACE(text.toStdString());
+      for (const char* word :
+           {"System Settings", "Full Disk Access", "DMG", "Applications", "for Mac", "this Mac"})
+        EXPECT_FALSE(text.contains(QLatin1String(word))) << word;
+    }
+  }
+  pressScan();
+  EXPECT_EQ(find<ProgressRow>("progressRow")->text(), "Summarizing on this computer…");
+  reader->answerScan(summaryOf({}));
+  waitForScanEnd();
+}
 
 TEST_F(RootViewTest, EachAccessStateShowsItsOwnBlockAndStatusBadge) {
   struct Row {
@@ -248,6 +323,34 @@ TEST_F(RootViewTest, AFailedScanShowsTheRedErrorLineBesideTheKeptSummary) {
   scanWith(summaryOf({day("2025-03-02", 5, 5)}));
   EXPECT_FALSE(shown("errorLabel"));
   EXPECT_EQ(tileValue("sentValueLabel"), "5");
+}
+
+TEST_F(RootViewTest, AFailedScanTurnsTheBadgeRedAndShowsItsReasonUnderTheError) {
+  settleAccess(MessagesAccessState::ready);
+  auto* badge = find<BadgeLabel>("statusBadge");
+  EXPECT_EQ(badge->text(), "Ready");
+  pressScan();
+  reader->failScan(std::make_exception_ptr(
+      makeScanFailure(MessagesScanError::queryFailed, "database is locked")));
+  waitForScanEnd();
+  EXPECT_EQ(badge->text(), "Scan failed");
+  EXPECT_EQ(badge->tint(), Tint::red);
+  EXPECT_EQ(badge->accessibleName(), "Messages access: Scan failed");
+  EXPECT_TRUE(shown("errorLabel"));
+  ASSERT_TRUE(shown("errorDetailLabel"));
+  EXPECT_EQ(find<TextLabel>("errorDetailLabel")->text(), "Details: database is locked");
+
+  // The next scan clears both as it starts; a failure without a reason shows none.
+  pressScan();
+  EXPECT_EQ(badge->text(), "Ready");
+  EXPECT_FALSE(shown("errorDetailLabel"));
+  reader->failScan(MessagesScanError::unsupportedDatabase);
+  waitForScanEnd();
+  EXPECT_EQ(badge->text(), "Scan failed");
+  EXPECT_FALSE(shown("errorDetailLabel"));
+  scanWith(summaryOf({}));
+  EXPECT_EQ(badge->text(), "Ready");
+  EXPECT_EQ(badge->tint(), Tint::green);
 }
 
 TEST_F(RootViewTest, TwelveDaysListTheSevenNewestFirstWhileTheTilesCoverAllTwelve) {
@@ -556,7 +659,8 @@ TEST_F(RootViewTest, EveryStateDrawsItsSectionsAtTheirOwnHeightsAndScrollsTheRes
     for (const QSize size : sizes) {
       SCOPED_TRACE(row.name + " at " + std::to_string(size.width()) + "x" +
                    std::to_string(size.height()));
-      view = std::make_unique<MessagesCompanionRootView>(coordinator, opener);
+      // The Mac texts, verbatim, unless a test asks for another system's.
+      view = std::make_unique<MessagesCompanionRootView>(coordinator, opener, texts);
       view->resize(size);
       view->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -14,6 +14,8 @@ public:
 
   PillButton(const QString& text, Kind kind, QWidget* parent = nullptr);
 
+  Kind kind() const { return m_kind; }
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
