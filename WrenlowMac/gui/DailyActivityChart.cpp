@@ -30,8 +30,9 @@ QString localTime(QTime time) { return time.toString(QStringLiteral("HH:mm")); }
 // "31 characters on average", or that none had any text.
 QString averageLengthText(const MessageDayAggregate& figures) {
   if (!figures.averageMessageLength) return QStringLiteral("no text to measure");
-  return QLocale().toString(*figures.averageMessageLength, 'f', 0) +
-         QStringLiteral(" characters on average");
+  const QString rounded = QLocale().toString(*figures.averageMessageLength, 'f', 0);
+  return rounded + (rounded == QLatin1String("1") ? QStringLiteral(" character on average")
+                                                  : QStringLiteral(" characters on average"));
 }
 
 }  // namespace
