@@ -7,6 +7,7 @@ namespace wrenlow {
 CompanionTexts CompanionTexts::macOS() {
   return {
       .asksForFullDiskAccess = true,
+      .cannotReadStatus = QStringLiteral("Permission needed"),
       .subtitle = QStringLiteral(
           "Solvane for Mac keeps private, consent-first summaries close to their source."),
       .progress = QStringLiteral("Summarizing on this Mac\u2026"),
@@ -20,6 +21,7 @@ CompanionTexts CompanionTexts::macOS() {
 CompanionTexts CompanionTexts::otherSystems() {
   return {
       .asksForFullDiskAccess = false,
+      .cannotReadStatus = QStringLiteral("Can\u2019t read"),
       .subtitle =
           QStringLiteral("Solvane keeps private, consent-first summaries close to their source."),
       .progress = QStringLiteral("Summarizing on this computer\u2026"),

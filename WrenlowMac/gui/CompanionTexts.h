@@ -12,6 +12,8 @@ struct CompanionTexts {
   // True: the permission block sends the user to Full Disk Access; false: it offers
   // "Open Messages Database…" as its primary action.
   bool asksForFullDiskAccess = true;
+  // The status badge's text while the database cannot be read.
+  QString cannotReadStatus;
   QString subtitle;
   QString progress;
   QString unavailable;

@@ -133,7 +133,8 @@ DailyActivityChart::Geometry DailyActivityChart::geometry() const {
     largest = std::max(largest, day.figures.sentCount + day.figures.receivedCount);
   g.axis = ValueAxis::fitting(largest);
 
-  g.legend = QRect(0, 0, width(), g.lineHeight);
+  // Room above the legend for the focus ring drawn around the whole chart.
+  g.legend = QRect(0, 6, width(), g.lineHeight);
   g.readout = QRect(0, g.legend.bottom() + 6, width(), body.height());
   const int axisLabelWidth = caption.horizontalAdvance(groupedInteger(g.axis.top)) + kAxisGap * 2;
   const int top = g.readout.bottom() + 14;
@@ -164,6 +165,11 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
   auto legendEntry = [&](const QBrush& brush, const QString& text) {
     const QRect box(x, g.legend.top() + (g.legend.height() - swatch) / 2, swatch, swatch);
     painter.fillRect(box, brush);
+    if (brush.style() != Qt::SolidPattern) {
+      painter.setPen(QPen(brush.color(), 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(box.adjusted(0, 0, -1, -1));
+    }
     x = box.right() + 6;
     painter.setPen(colors.secondaryText);
     painter.drawText(QRect(x, g.legend.top(), width() - x, g.legend.height()),
@@ -206,19 +212,38 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
   if (m_days.empty()) return;
 
   // A light line at the start of each week, and month names along the time axis.
-  const Qt::DayOfWeek weekStart = QLocale().firstDayOfWeek();
+  const Qt::DayOfWeek firstWeekday = QLocale().firstDayOfWeek();
   const int labelTop = g.plot.bottom() + kLateNightMarkHeight + kAxisGap * 2;
   int labelEnd = -1;
+  bool yearShown = false;
+  // Day numbers at the week lines where a week is wide enough (30 and 90 days).
+  const bool weekLabels =
+      g.slot * kDaysPerWeek >= caption.horizontalAdvance(QStringLiteral("30")) * 2.5;
   for (int index = 0; index < int(m_days.size()); ++index) {
     const QDate date = m_days[std::size_t(index)].date;
     const int left = int(std::round(g.dayLeft(index)));
-    if (index > 0 && date.dayOfWeek() == weekStart) {
+    if (index > 0 && date.dayOfWeek() == firstWeekday) {
       painter.setPen(QPen(colors.separator, 1));
       painter.drawLine(left, g.plot.top(), left, g.plot.bottom());
     }
-    if (date.day() != 1 && index != 0) continue;
+    const bool weekStart = index > 0 && date.dayOfWeek() == firstWeekday;
+    if (date.day() != 1 && index != 0) {
+      if (!weekStart || !weekLabels || left <= labelEnd) continue;
+      // A month's name starting just after takes the place.
+      const int reach = int(std::ceil((caption.horizontalAdvance(QStringLiteral("Mar 2025")) + 12) /
+                                      std::max(g.slot, 1.0)));
+      const int toMonth = date.daysInMonth() - date.day() + 1;
+      if (toMonth <= reach && index + toMonth < int(m_days.size())) continue;
+      const QString day = QString::number(date.day());
+      painter.setPen(colors.secondaryText);
+      painter.drawText(
+          QRect(left + 3, labelTop - 2, caption.horizontalAdvance(day) + 2, g.lineHeight),
+          Qt::AlignLeft | Qt::AlignTop, day);
+      labelEnd = left + 3 + caption.horizontalAdvance(day) + 6;
+      continue;
+    }
     QString label = QLocale().monthName(date.month(), QLocale::ShortFormat);
-    if (date.month() == 1 || index == 0)
+    if (date.month() == 1 || !yearShown)
       label += QStringLiteral(" ") + QString::number(date.year());
     const int labelWidth = caption.horizontalAdvance(label);
     // The first day's own label gives way to a month starting soon after it.
@@ -232,6 +257,7 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(left + 3, labelTop - 2, labelWidth + 2, g.lineHeight),
                      Qt::AlignLeft | Qt::AlignTop, label);
     labelEnd = left + 3 + labelWidth + 10;
+    yearShown = true;
   }
 
   // The current day stands out behind its column.

@@ -438,10 +438,10 @@ void MessagesCompanionRootView::updateStatusBadge() {
   // Access may be ready while the last scan failed: the badge then says so in red rather
   // than a green "Ready" beside the error line.
   const MessagesAccessState state = m_coordinator.accessState();
-  const StatusAppearance status =
-      state == MessagesAccessState::ready && m_coordinator.errorMessage()
-          ? StatusAppearance{QStringLiteral("Scan failed"), Tint::red}
-          : statusAppearance(state);
+  StatusAppearance status = state == MessagesAccessState::ready && m_coordinator.errorMessage()
+                                ? StatusAppearance{QStringLiteral("Scan failed"), Tint::red}
+                                : statusAppearance(state);
+  if (state == MessagesAccessState::needsFullDiskAccess) status.text = m_texts.cannotReadStatus;
   m_statusBadge->setText(status.text);
   m_statusBadge->setTint(status.tint);
   m_statusBadge->setAccessibleName(QStringLiteral("Messages access: ") + status.text);

@@ -143,6 +143,8 @@ TEST_F(RootViewElsewhereTest, WithoutADatabaseAtThePathItSaysSoAndOffersToOpenOn
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return coordinator.accessState() == MessagesAccessState::needsFullDiskAccess; }));
   ASSERT_TRUE(shown("permissionBlock"));
+  EXPECT_EQ(find<BadgeLabel>("statusBadge")->text(), "Can\u2019t read");
+  EXPECT_EQ(find<BadgeLabel>("statusBadge")->tint(), Tint::orange);
   EXPECT_EQ(find<SymbolLabel>("noDatabaseLabel")->text(),
             QString::fromStdString("No Messages database was found at " +
                                    homeRelativePath(missing) + "."));
@@ -176,8 +178,8 @@ TEST_F(RootViewElsewhereTest, NoTextSpeaksOfTheMacOrItsSettings) {
     settleAccess(state);
     for (const QString& text : allTexts()) {
       SCOPED_TRACE(text.toStdString());
-      for (const char* word :
-           {"System Settings", "Full Disk Access", "DMG", "Applications", "for Mac", "this Mac"})
+      for (const char* word : {"System Settings", "Full Disk Access", "DMG", "Applications",
+                               "for Mac", "this Mac", "Permission"})
         EXPECT_FALSE(text.contains(QLatin1String(word))) << word;
     }
   }
