@@ -40,6 +40,12 @@ public:
     dialog.setDays(QStringLiteral("Every day"), fourDays());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Keyboard focus needs an active window, which a bare X server gives only on request.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // Keyboard focus needs an active window, which a bare X server gives only on request.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   }
 
   QStringList column(int index) const {

@@ -53,6 +53,12 @@ public:
     host.resize(700, 400);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    // Keyboard focus needs an active window, which a bare X server gives only on request.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    // Keyboard focus needs an active window, which a bare X server gives only on request.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
   }
 
   QString accessibleName(int day) const {

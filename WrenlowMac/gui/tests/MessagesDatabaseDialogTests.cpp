@@ -36,6 +36,9 @@ TEST_F(DatabaseDialogTest, TypingTheFullPathOfAFileWithoutAnExtensionOpensIt) {
   MessagesDatabaseDialog dialog(folder.filePath(QStringLiteral("backup/3d")));
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // Keyboard focus needs an active window, which a bare X server gives only on request.
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
   ASSERT_TRUE(name && buttons);
@@ -53,6 +56,9 @@ TEST_F(DatabaseDialogTest, TheColumnsFitTheDialogAtItsFirstSize) {
   MessagesDatabaseDialog dialog(folder.filePath(QStringLiteral("backup/3d")));
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // Keyboard focus needs an active window, which a bare X server gives only on request.
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   ASSERT_NE(files, nullptr);
   ASSERT_TRUE(files->isVisible()) << "the detail view is shown";
