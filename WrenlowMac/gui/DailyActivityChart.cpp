@@ -25,6 +25,15 @@ constexpr int kAxisGap = 6;
 constexpr int kPlotHeight = 150;
 constexpr double kFocusRingWidth = 2.0;
 
+// `top` laid over the opaque `bottom`: an opaque colour fills a rectangle directly, where
+// a translucent one is blended line by line through the raster engine's thread pool.
+QColor opaqueOver(const QColor& top, const QColor& bottom) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                          float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                          float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
 QString localTime(QTime time) { return time.toString(QStringLiteral("HH:mm")); }
 
 // "31 characters on average", or that none had any text.
@@ -155,6 +164,8 @@ std::optional<int> DailyActivityChart::dayAt(QPoint position) const {
 void DailyActivityChart::paintEvent(QPaintEvent*) {
   const CompanionPalette colors = CompanionPalette::matching(palette());
   const Geometry g = geometry();
+  // The chart sits in the Messages box.
+  const QColor grid = opaqueOver(colors.separator, colors.groupBackground);
   QPainter painter(this);
 
   // The legend: what each colour stands for, and the partial first day when there is one.
@@ -203,8 +214,8 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
   painter.setFont(g.captionFont);
   for (std::int64_t value = 0; value <= g.axis.top; value += g.axis.step) {
     const int y = int(std::round(g.yOf(value)));
-    painter.setPen(QPen(colors.separator, 1));
-    painter.drawLine(g.plot.left(), y, g.plot.right(), y);
+    // Lines as one-pixel rectangles, which the raster engine fills directly (see below).
+    painter.fillRect(QRect(g.plot.left(), y, g.plot.width(), 1), grid);
     painter.setPen(colors.secondaryText);
     painter.drawText(QRect(0, y - g.lineHeight / 2, g.plot.left() - kAxisGap, g.lineHeight),
                      Qt::AlignRight | Qt::AlignVCenter, groupedInteger(value));
@@ -223,8 +234,7 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
     const QDate date = m_days[std::size_t(index)].date;
     const int left = int(std::round(g.dayLeft(index)));
     if (index > 0 && date.dayOfWeek() == firstWeekday) {
-      painter.setPen(QPen(colors.separator, 1));
-      painter.drawLine(left, g.plot.top(), left, g.plot.bottom());
+      painter.fillRect(QRect(left, g.plot.top(), 1, g.plot.height()), grid);
     }
     const bool weekStart = index > 0 && date.dayOfWeek() == firstWeekday;
     if (date.day() != 1 && index != 0) {
@@ -252,8 +262,9 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
       if (nextMonth < int(m_days.size()) && g.dayLeft(nextMonth) - left < labelWidth + 12) continue;
     }
     if (left <= labelEnd) continue;
-    painter.setPen(QPen(colors.secondaryText, 1));
-    painter.drawLine(left, g.plot.bottom() + 1, left, labelTop);
+    painter.fillRect(QRect(left, g.plot.bottom() + 1, 1, labelTop - g.plot.bottom()),
+                     colors.secondaryText);
+    painter.setPen(colors.secondaryText);
     painter.drawText(QRect(left + 3, labelTop - 2, labelWidth + 2, g.lineHeight),
                      Qt::AlignLeft | Qt::AlignTop, label);
     labelEnd = left + 3 + labelWidth + 10;
@@ -264,7 +275,7 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
   if (m_current) {
     const QRectF band(g.dayLeft(*m_current), g.plot.top(), std::max(g.slot, 2.0),
                       g.plot.height() + kLateNightMarkHeight + kAxisGap);
-    painter.fillRect(band, colors.tileFill);
+    painter.fillRect(band, opaqueOver(colors.tileFill, colors.groupBackground));
   }
 
   // The columns: sent at the bottom, received on top, a hairline of background between
@@ -274,26 +285,30 @@ void DailyActivityChart::paintEvent(QPaintEvent*) {
   // day or a busy week visible as a gap or a peak in one continuous shape.
   const double barWidth = g.slot >= 6 ? g.slot * 0.7 : g.slot;
   const double inset = (g.slot - barWidth) / 2;
-  painter.setPen(Qt::NoPen);
+  // Whole-pixel rectangles: the raster engine fills those directly, where a fractional
+  // rectangle or a line goes through its span pipeline and its thread pool, several times
+  // slower for a year's thousand marks. Columns keep their edges on shared pixels.
+  const int base = g.plot.bottom() + 1;
+  const auto px = [](double value) { return int(std::lround(value)); };
   for (int index = 0; index < int(m_days.size()); ++index) {
     const ScanWindowDay& day = m_days[std::size_t(index)];
-    const double left = g.dayLeft(index) + inset;
-    const double base = g.plot.bottom() + 1;
-    const double sentTop = g.yOf(day.figures.sentCount);
-    const double top = g.yOf(day.figures.sentCount + day.figures.receivedCount);
-    const Qt::BrushStyle style = day.partialFrom ? Qt::BDiagPattern : Qt::SolidPattern;
-    if (day.figures.sentCount > 0)
-      painter.fillRect(QRectF(left, sentTop, barWidth, base - sentTop),
-                       QBrush(colors.chartSent, style));
+    const int left = px(g.dayLeft(index) + inset);
+    const int width = std::max(1, px(g.dayLeft(index) + inset + barWidth) - left);
+    const int sentTop = px(g.yOf(day.figures.sentCount));
+    const int top = px(g.yOf(day.figures.sentCount + day.figures.receivedCount));
+    const auto brush = [&](const QColor& color) {
+      return day.partialFrom ? QBrush(color, Qt::BDiagPattern) : QBrush(color);
+    };
+    if (day.figures.sentCount > 0 && base > sentTop)
+      painter.fillRect(QRect(left, sentTop, width, base - sentTop), brush(colors.chartSent));
     if (day.figures.receivedCount > 0) {
-      const double gap = g.slot >= 4 && day.figures.sentCount > 0 && sentTop - top > 2 ? 1 : 0;
-      painter.fillRect(QRectF(left, top, barWidth, sentTop - top - gap),
-                       QBrush(colors.chartReceived, style));
+      const int gap = g.slot >= 4 && day.figures.sentCount > 0 && sentTop - top > 2 ? 1 : 0;
+      if (sentTop - top - gap > 0)
+        painter.fillRect(QRect(left, top, width, sentTop - top - gap), brush(colors.chartReceived));
     }
-    if (day.figures.lateNightCount > 0) {
-      painter.fillRect(QRectF(left, base + 2, std::max(barWidth, 1.5), kLateNightMarkHeight),
+    if (day.figures.lateNightCount > 0)
+      painter.fillRect(QRect(left, base + 2, std::max(width, 2), kLateNightMarkHeight),
                        colors.chartLateNight);
-    }
   }
 
   if (hasFocus()) {

@@ -43,9 +43,6 @@ public:
     // Keyboard focus needs an active window, which a bare X server gives only on request.
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    // Keyboard focus needs an active window, which a bare X server gives only on request.
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   }
 
   QStringList column(int index) const {

@@ -56,9 +56,6 @@ public:
     // Keyboard focus needs an active window, which a bare X server gives only on request.
     host.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    // Keyboard focus needs an active window, which a bare X server gives only on request.
-    host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
   }
 
   QString accessibleName(int day) const {
