@@ -150,8 +150,7 @@ void MessagesSummaryPanel::updateCaption() {
 }
 
 QString MessagesSummaryPanel::allDaysTitle() const {
-  return QStringLiteral("Every day of the last %1 days, newest first")
-      .arg(m_shown->requestedDays.value_or(0));
+  return QStringLiteral("Every day of the last %1 days").arg(m_shown->requestedDays.value_or(0));
 }
 
 void MessagesSummaryPanel::showAllDays() {

@@ -314,6 +314,24 @@ TEST_F(AppTest, TheOpenShortcutAsksForAFileFromTheWindow) {
   EXPECT_EQ(dialogFolders.size(), 1u);
 }
 
+#if !defined(Q_OS_MACOS)
+TEST_F(AppTest, TheNoDatabaseBlocksOpenButtonAsksForAFileAndScansTheChosenOne) {
+  auto app = makeApp(false);
+  openWithAccess(*app, MessagesAccessState::needsFullDiskAccess);
+  auto* open = app->mainWindow()->findChild<QPushButton*>(QStringLiteral("openDatabaseButton"));
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(open->isVisible() && open->isEnabled());
+  nextChoice = "/backups/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28";
+  reader->answerAccess(MessagesAccessState::ready);
+  reader->answerScan(oneDaySummary(4));
+  open->click();
+  EXPECT_EQ(dialogFolders.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->coordinator().summary().has_value(); }));
+  EXPECT_EQ(app->coordinator().databaseURL(), nextChoice);
+  EXPECT_EQ(reader->scanCallDatabases().back(), nextChoice);
+}
+#endif
+
 TEST(AppEndToEndTest, AScanOfASampleDatabaseReachesTheWindowThroughTheEventLoop) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
