@@ -79,6 +79,17 @@ TEST(CompanionPaletteTest, TheChartsMarksStandOutFromTheBoxTheyArePaintedIn) {
   }
 }
 
+TEST(CompanionPaletteTest, SelectedRowsStayReadable) {
+  // The all-days table's selected rows: highlighted text on the highlight.
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const QPalette widgets = variant.palette.widgetPalette();
+    EXPECT_GE(
+        contrast(widgets.color(QPalette::HighlightedText), widgets.color(QPalette::Highlight)),
+        4.5);
+  }
+}
+
 TEST(CompanionPaletteTest, HighContrastTextReachesSevenToOneEverywhere) {
   for (const Variant& variant : kVariants) {
     if (!variant.palette.isHighContrast) continue;

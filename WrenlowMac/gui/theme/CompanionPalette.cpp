@@ -160,7 +160,8 @@ QPalette CompanionPalette::widgetPalette() const {
   palette.setColor(QPalette::ButtonText, primaryText);
   palette.setColor(QPalette::BrightText, isDark ? QColor(Qt::black) : QColor(Qt::white));
   palette.setColor(QPalette::Highlight, blue);
-  palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
+  // The dark variants' blue is light, so text on a selection is dark there.
+  palette.setColor(QPalette::HighlightedText, isDark ? QColor(Qt::black) : QColor(Qt::white));
   palette.setColor(QPalette::Link, blue);
   palette.setColor(QPalette::ToolTipBase, groupBackground);
   palette.setColor(QPalette::ToolTipText, primaryText);
