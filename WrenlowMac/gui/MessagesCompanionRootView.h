@@ -31,11 +31,13 @@ class SymbolLabel;
 class TextLabel;
 
 // The companion window's content: what the app does with Messages and what it never
-// does, the access state and the database file it reads, the time window and the scan,
-// the last summary, the way to Full Disk Access, and the medical disclaimer. It keeps no state of
-// its own: it shows the coordinator's properties, redrawing only the parts a changed property
-// feeds, and its controls only call refreshAccess() and scan(), write selectedDays, and open the
-// Full Disk Access settings. The coordinator must outlive the view; GUI thread only.
+// does, the access state (red "Scan failed" after a failed scan) and the database file it
+// reads, the time window and the scan, the last summary (MessagesSummaryPanel), the way to
+// Full Disk Access on macOS or to another database elsewhere, and the medical disclaimer.
+// It keeps no state of its own: it shows the coordinator's properties, redrawing only the
+// parts a changed property feeds, and its controls only call refreshAccess() and scan(),
+// write selectedDays, open the Full Disk Access settings, and ask for another database.
+// The coordinator must outlive the view; GUI thread only.
 class MessagesCompanionRootView final : public QWidget {
   Q_OBJECT
 
