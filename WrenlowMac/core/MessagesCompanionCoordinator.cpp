@@ -19,6 +19,7 @@ struct MessagesCompanionCoordinator::State {
   Observable<std::optional<MessagesScanSummary>> summary{std::nullopt};
   Observable<bool> isScanning{false};
   Observable<std::optional<std::string>> errorMessage{std::nullopt};
+  Observable<std::optional<std::string>> errorDetail{std::nullopt};
   Observable<int> selectedDays{kDefaultSelectedDays};
   Observable<bool> canScan{false};
   Observable<std::filesystem::path> databaseURL{std::filesystem::path()};
@@ -32,6 +33,11 @@ struct MessagesCompanionCoordinator::State {
   void setIsScanning(bool value) {
     isScanning.set(value);
     updateCanScan();
+  }
+  // The message first, so that an observer of the detail finds its message in place.
+  void setError(std::optional<std::string> message, std::optional<std::string> detail) {
+    errorMessage.set(std::move(message));
+    errorDetail.set(std::move(detail));
   }
   void updateCanScan() {
     canScan.set(accessState.get() == MessagesAccessState::ready && !isScanning.get());
@@ -64,9 +70,15 @@ const std::optional<std::string>& MessagesCompanionCoordinator::errorMessage() c
   return m_state->errorMessage.get();
 }
 
+const std::optional<std::string>& MessagesCompanionCoordinator::errorDetail() const {
+  return m_state->errorDetail.get();
+}
+
 int MessagesCompanionCoordinator::selectedDays() const { return m_state->selectedDays.get(); }
 
 void MessagesCompanionCoordinator::setSelectedDays(int days) { m_state->selectedDays.set(days); }
+
+aldercore::Instant MessagesCompanionCoordinator::now() const { return m_state->now(); }
 
 const MessagesActivityReading& MessagesCompanionCoordinator::reader() const {
   return *m_state->reader;
@@ -88,7 +100,7 @@ Future<void> MessagesCompanionCoordinator::refreshAccess() {
   State& state = *m_state;
   if (state.isScanning.get()) return Future<void>::ready();
   state.setAccessState(MessagesAccessState::checking);
-  state.errorMessage.set(std::nullopt);
+  state.setError(std::nullopt, std::nullopt);
 
   Promise<void> finished;
   const auto probe = BackgroundTask::run<MessagesAccessState>(
@@ -113,15 +125,17 @@ Future<void> MessagesCompanionCoordinator::refreshAccess() {
   return finished.future();
 }
 
-Future<void> MessagesCompanionCoordinator::scan() {
-  State& state = *m_state;
+Future<void> MessagesCompanionCoordinator::scan() { return scan(m_state); }
+
+Future<void> MessagesCompanionCoordinator::scan(const std::shared_ptr<State>& shared) {
+  State& state = *shared;
   // Tested and set here on the main thread with nothing in between, so two presses of
   // the scan command start one scan.
   if (state.accessState.get() != MessagesAccessState::ready || state.isScanning.get()) {
     return Future<void>::ready();
   }
   state.setIsScanning(true);
-  state.errorMessage.set(std::nullopt);
+  state.setError(std::nullopt, std::nullopt);
   const int days = state.selectedDays.get();
   const aldercore::Instant now = state.now();
 
@@ -134,16 +148,18 @@ Future<void> MessagesCompanionCoordinator::scan() {
   }();
 
   Promise<void> finished;
-  result.then(state.mainExecutor, [weak = std::weak_ptr<State>(m_state),
+  result.then(state.mainExecutor, [weak = std::weak_ptr<State>(shared),
                                    finished](Future<MessagesScanSummary> outcome) mutable {
     if (const auto state = weak.lock()) {
       try {
         state->summary.set(outcome.get());
       } catch (...) {
-        const std::optional<MessagesScanError> error = scanErrorOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        const std::optional<MessagesScanError> error = scanErrorOf(failure);
+        std::string detail = scanFailureDetail(failure);
         // Any failure that is not one of the scan's own reads as a failed query.
-        state->errorMessage.set(
-            std::string(description(error.value_or(MessagesScanError::queryFailed))));
+        state->setError(std::string(description(error.value_or(MessagesScanError::queryFailed))),
+                        detail.empty() ? std::nullopt : std::optional(std::move(detail)));
         if (error == MessagesScanError::accessRequired) {
           state->setAccessState(MessagesAccessState::needsFullDiskAccess);
         }
@@ -160,7 +176,19 @@ Future<void> MessagesCompanionCoordinator::openDatabase(std::filesystem::path da
   if (state.isScanning.get()) return Future<void>::ready();
   state.reader = state.reader->readingDatabase(std::move(databaseURL));
   if (state.databaseURL.set(state.reader->databaseURL())) state.summary.set(std::nullopt);
-  return refreshAccess();
+  Promise<void> finished;
+  refreshAccess().then(state.mainExecutor, [weak = std::weak_ptr<State>(m_state),
+                                            reader = state.reader, finished](Future<void>) mutable {
+    // Only the file just chosen is scanned: had another been opened meanwhile, its own
+    // opening scans it. scan() itself refuses unless access is ready and no scan runs.
+    const auto live = weak.lock();
+    if (!live || live->reader != reader) {
+      finished.setValue();
+      return;
+    }
+    scan(live).then(live->mainExecutor, [finished](Future<void>) mutable { finished.setValue(); });
+  });
+  return finished.future();
 }
 
 Subscription MessagesCompanionCoordinator::observeAccessState(
@@ -182,6 +210,11 @@ Subscription MessagesCompanionCoordinator::observeIsScanning(std::function<void(
 Subscription MessagesCompanionCoordinator::observeErrorMessage(
     std::function<void(const std::optional<std::string>&)> observer) {
   return m_state->errorMessage.subscribe(std::move(observer));
+}
+
+Subscription MessagesCompanionCoordinator::observeErrorDetail(
+    std::function<void(const std::optional<std::string>&)> observer) {
+  return m_state->errorDetail.subscribe(std::move(observer));
 }
 
 Subscription MessagesCompanionCoordinator::observeSelectedDays(std::function<void(int)> observer) {

@@ -44,9 +44,14 @@ public:
   bool isScanning() const;
   // The user text of the last failed scan; cleared when a probe or a scan starts.
   const std::optional<std::string>& errorMessage() const;
+  // What lay under the last failed scan in the words of what failed (SQLite's own message,
+  // such as "database is locked"); absent when it gave none, and whenever errorMessage is.
+  const std::optional<std::string>& errorDetail() const;
   // The window of the next scan in days; 90 at first. Writing it starts nothing.
   int selectedDays() const;
   void setSelectedDays(int days);
+  // The current instant by the clock the coordinator was given, which scans end at.
+  aldercore::Instant now() const;
   // The reader in use: the one given at construction until openDatabase replaces it.
   const MessagesActivityReading& reader() const;
 
@@ -75,11 +80,13 @@ public:
   Future<void> scan();
 
   // Reads `databaseURL` instead of the current file for the rest of this run (nothing
-  // about the choice is kept after it) and probes access to it as `refreshAccess` does.
-  // The reader stays as it was in every other respect: read-only, nothing stored, the
-  // same failures. A different file drops the summary, which belonged to the old one.
-  // Does nothing while a scan runs. The returned future is settled on the main thread
-  // once the new file's access state is written.
+  // about the choice is kept after it), probes access to it as `refreshAccess` does and,
+  // when the answer is `ready`, scans it at once over `selectedDays`: the user chose the
+  // file to see its activity. The reader stays as it was in every other respect:
+  // read-only, nothing stored, the same failures. A different file drops the summary,
+  // which belonged to the old one. Does nothing while a scan runs. The returned future is
+  // settled on the main thread once the new file's access state is written and the scan
+  // that follows, if any, has ended.
   Future<void> openDatabase(std::filesystem::path databaseURL);
 
   // Observers are called on the main thread with the new value, after it is stored.
@@ -88,6 +95,7 @@ public:
       std::function<void(const std::optional<MessagesScanSummary>&)> observer);
   Subscription observeIsScanning(std::function<void(bool)> observer);
   Subscription observeErrorMessage(std::function<void(const std::optional<std::string>&)> observer);
+  Subscription observeErrorDetail(std::function<void(const std::optional<std::string>&)> observer);
   Subscription observeSelectedDays(std::function<void(int)> observer);
   // Told after each change of accessState or isScanning that changes canScan().
   Subscription observeCanScan(std::function<void(bool)> observer);
@@ -95,6 +103,9 @@ public:
 
 private:
   struct State;
+
+  // scan() on `state`, which the opening of a file also calls once its probe answered.
+  static Future<void> scan(const std::shared_ptr<State>& state);
 
   std::shared_ptr<State> m_state;
 };

@@ -1,7 +1,9 @@
 #include "WrenlowMac/gui/CompanionAccessibility.h"
 
-#include "WrenlowMac/gui/ProgressRow.h"
-#include "WrenlowMac/gui/TextLabel.h"
+#include "WrenlowMac/gui/DailyActivityChart.h"
+#include "WrenlowMac/gui/DailyActivityChartAccessible.h"
+#include "WrenlowMac/gui/widgets/ProgressRow.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -38,6 +40,8 @@ public:
 QAccessibleInterface* companionFactory(const QString&, QObject* object) {
   if (auto* heading = qobject_cast<HeadingLabel*>(object)) return new HeadingAccessible(heading);
   if (auto* row = qobject_cast<ProgressRow*>(object)) return new ProgressRowAccessible(row);
+  if (auto* chart = qobject_cast<DailyActivityChart*>(object))
+    return new DailyActivityChartAccessible(chart);
   return nullptr;
 }
 

@@ -14,7 +14,11 @@ CompanionMainWindow::CompanionMainWindow(MessagesCompanionCoordinator& coordinat
   setWindowTitle(QStringLiteral("Solvane"));
   setAttribute(Qt::WA_DeleteOnClose);
   setUnifiedTitleAndToolBarOnMac(true);
-  setCentralWidget(new MessagesCompanionRootView(coordinator, std::move(urlOpener), this));
+  auto* content = new MessagesCompanionRootView(coordinator, std::move(urlOpener),
+                                                CompanionTexts::forThisSystem(), this);
+  connect(content, &MessagesCompanionRootView::openDatabaseRequested, this,
+          &CompanionMainWindow::openDatabaseRequested);
+  setCentralWidget(content);
   resize(1080, 720);
 }
 

@@ -24,6 +24,8 @@ public:
 signals:
   void contentShown();
   void closed();
+  // The content's own "Open Messages Database…" was pressed.
+  void openDatabaseRequested();
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -1,34 +1,33 @@
 #include "WrenlowMac/gui/MessagesCompanionRootView.h"
 
+#include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/presentation/Disclaimer.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesTimeWindow.h"
-#include "WrenlowMac/gui/BadgeLabel.h"
 #include "WrenlowMac/gui/CompanionAccessibility.h"
-#include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/Divider.h"
 #include "WrenlowMac/gui/FullDiskAccessSettings.h"
-#include "WrenlowMac/gui/PathLabel.h"
-#include "WrenlowMac/gui/PillButton.h"
-#include "WrenlowMac/gui/ProgressRow.h"
-#include "WrenlowMac/gui/RoundedPanel.h"
-#include "WrenlowMac/gui/ScrollingColumn.h"
-#include "WrenlowMac/gui/SegmentedControl.h"
-#include "WrenlowMac/gui/SharedSlot.h"
-#include "WrenlowMac/gui/SummaryTile.h"
-#include "WrenlowMac/gui/SymbolLabel.h"
-#include "WrenlowMac/gui/SymbolView.h"
-#include "WrenlowMac/gui/TextLabel.h"
-#include "WrenlowMac/gui/TypeScale.h"
+#include "WrenlowMac/gui/MessagesSummaryPanel.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+#include "WrenlowMac/gui/theme/TypeScale.h"
+#include "WrenlowMac/gui/widgets/BadgeLabel.h"
+#include "WrenlowMac/gui/widgets/Divider.h"
+#include "WrenlowMac/gui/widgets/PathLabel.h"
+#include "WrenlowMac/gui/widgets/PillButton.h"
+#include "WrenlowMac/gui/widgets/ProgressRow.h"
+#include "WrenlowMac/gui/widgets/RoundedPanel.h"
+#include "WrenlowMac/gui/widgets/ScrollingColumn.h"
+#include "WrenlowMac/gui/widgets/SegmentedControl.h"
+#include "WrenlowMac/gui/widgets/SharedSlot.h"
+#include "WrenlowMac/gui/widgets/SymbolLabel.h"
+#include "WrenlowMac/gui/widgets/SymbolView.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace wrenlow {
 namespace {
@@ -39,7 +38,6 @@ constexpr int kColumnWidth = 860;
 constexpr int kPadding = 36;
 constexpr int kSectionSpacing = 28;
 constexpr int kGroupPadding = 16;
-constexpr int kRecentRowCount = 7;
 
 struct StatusAppearance {
   QString text;
@@ -58,16 +56,6 @@ StatusAppearance statusAppearance(MessagesAccessState state) {
       return {QStringLiteral("Unavailable"), Tint::red};
   }
   return {QStringLiteral("Checking"), Tint::secondary};
-}
-
-// Figures shown to the user take the locale's digit grouping (12,345 in English).
-QString groupedInteger(std::int64_t value) { return QLocale().toString(qlonglong(value)); }
-
-// The row's counts are figures in a localized sentence, so they are grouped as the
-// tiles are (1,234 sent); the day key beside them is a date and keeps its digits.
-QString dayCountsText(const MessageDayAggregate& day) {
-  return groupedInteger(day.sentCount) + QStringLiteral(" sent \u00B7 ") +
-         groupedInteger(day.receivedCount) + QStringLiteral(" received");
 }
 
 QVBoxLayout* columnLayout(QWidget* owner, int spacing, int margin = 0) {
@@ -99,8 +87,11 @@ protected:
 
 MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
                                                      std::shared_ptr<UrlOpener> urlOpener,
-                                                     QWidget* parent)
-    : QWidget(parent), m_coordinator(coordinator), m_urlOpener(std::move(urlOpener)) {
+                                                     CompanionTexts texts, QWidget* parent)
+    : QWidget(parent),
+      m_coordinator(coordinator),
+      m_urlOpener(std::move(urlOpener)),
+      m_texts(std::move(texts)) {
   installCompanionAccessibility();
   setObjectName(QStringLiteral("companionRootView"));
   setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -130,6 +121,8 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
       m_coordinator.observeIsScanning([this](bool scanning) { showScanning(scanning); }));
   m_subscriptions.push_back(m_coordinator.observeErrorMessage(
       [this](const std::optional<std::string>& message) { showErrorMessage(message); }));
+  m_subscriptions.push_back(m_coordinator.observeErrorDetail(
+      [this](const std::optional<std::string>& detail) { showErrorDetail(detail); }));
   m_subscriptions.push_back(
       m_coordinator.observeSelectedDays([this](int days) { showSelectedDays(days); }));
   m_subscriptions.push_back(m_coordinator.observeCanScan([this](bool) { updateScanButton(); }));
@@ -140,6 +133,7 @@ MessagesCompanionRootView::MessagesCompanionRootView(MessagesCompanionCoordinato
   showSummary(m_coordinator.summary());
   showScanning(m_coordinator.isScanning());
   showErrorMessage(m_coordinator.errorMessage());
+  showErrorDetail(m_coordinator.errorDetail());
   showSelectedDays(m_coordinator.selectedDays());
   showDatabase();
 }
@@ -160,10 +154,9 @@ QWidget* MessagesCompanionRootView::buildHeader() {
   title->setObjectName(QStringLiteral("headerLabel"));
   title->textLabel()->setWeight(QFont::Bold);
   layout->addWidget(title);
-  layout->addWidget(wrappingLabel(
-      QStringLiteral(
-          "Solvane for Mac keeps private, consent-first summaries close to their source."),
-      TextStyle::title3, Tint::secondary, header));
+  auto* subtitle = wrappingLabel(m_texts.subtitle, TextStyle::title3, Tint::secondary, header);
+  subtitle->setObjectName(QStringLiteral("subtitleLabel"));
+  layout->addWidget(subtitle);
   return header;
 }
 
@@ -257,6 +250,35 @@ QWidget* MessagesCompanionRootView::buildPermissionBlock() {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("permissionBlock"));
   auto* layout = columnLayout(block, 14);
+  if (!m_texts.asksForFullDiskAccess) {
+    // No Full Disk Access to ask for: the file is missing or unreadable, and the way on is
+    // a copy of it, from a Mac or an iPhone backup.
+    m_noDatabaseHeadline = new SymbolLabel("exclamationmark.triangle", QString(),
+                                           TextStyle::headline, Tint::primary, block);
+    m_noDatabaseHeadline->setObjectName(QStringLiteral("noDatabaseLabel"));
+    m_noDatabaseHeadline->textLabel()->setWordWrap(true);
+    layout->addWidget(m_noDatabaseHeadline);
+    layout->addWidget(wrappingLabel(
+        QStringLiteral("Open a copy of the Messages database: chat.db from a Mac’s "
+                       "Library/Messages folder, or sms.db from an iPhone backup. It is read "
+                       "for this session only."),
+        TextStyle::body, Tint::secondary, block));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* open = new PillButton(QStringLiteral("Open Messages Database…"),
+                                PillButton::Kind::prominent, block);
+    open->setObjectName(QStringLiteral("openDatabaseButton"));
+    connect(open, &QPushButton::clicked, this, [this] { emit openDatabaseRequested(); });
+    auto* checkAgain =
+        new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
+    checkAgain->setObjectName(QStringLiteral("permissionCheckAgainButton"));
+    connect(checkAgain, &QPushButton::clicked, this, [this] { m_coordinator.refreshAccess(); });
+    buttons->addWidget(open);
+    buttons->addWidget(checkAgain);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return block;
+  }
   layout->addWidget(new SymbolLabel(
       "lock.shield",
       QStringLiteral("Full Disk Access is required to read the local Messages database."),
@@ -288,10 +310,8 @@ QWidget* MessagesCompanionRootView::buildUnavailableBlock() {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("unavailableBlock"));
   auto* layout = columnLayout(block, 12);
-  layout->addWidget(
-      new SymbolLabel("exclamationmark.triangle",
-                      QStringLiteral("Messages history isn\u2019t available on this Mac."),
-                      TextStyle::headline, Tint::primary, block));
+  layout->addWidget(new SymbolLabel("exclamationmark.triangle", m_texts.unavailable,
+                                    TextStyle::headline, Tint::primary, block));
   auto* buttons = new QHBoxLayout;
   auto* checkAgain =
       new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
@@ -341,7 +361,7 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
   // the taller of them, so starting the first scan moves nothing below.
   m_scanStatusSlot = new SharedSlot(block);
   m_scanStatusSlot->setObjectName(QStringLiteral("scanStatusSlot"));
-  m_progressRow = new ProgressRow(QStringLiteral("Summarizing on this Mac\u2026"));
+  m_progressRow = new ProgressRow(m_texts.progress);
   m_progressRow->setObjectName(QStringLiteral("progressRow"));
   m_nothingReadText = wrappingLabel(
       QStringLiteral("Nothing is read until you start a scan. Results stay in this app for the "
@@ -353,58 +373,21 @@ QWidget* MessagesCompanionRootView::buildReadyBlock() {
 
   // A scan clears the error line as it starts, so the progress row follows the
   // controls directly, and the text follows the error line of a failed first scan.
-  layout->addWidget(m_errorLine);
+  // The reason under the failure, in the words of what failed, in the secondary colour.
+  m_errorDetail = wrappingLabel(QString(), TextStyle::callout, Tint::secondary, block);
+  m_errorDetail->setObjectName(QStringLiteral("errorDetailLabel"));
+  auto* errorColumn = new QVBoxLayout;
+  errorColumn->setSpacing(4);
+  errorColumn->addWidget(m_errorLine);
+  errorColumn->addWidget(m_errorDetail);
+  layout->addLayout(errorColumn);
   layout->addWidget(m_scanStatusSlot);
 
-  m_summaryBlock = buildSummaryBlock();
-  m_summaryBlock->setParent(block);
-  layout->addWidget(m_summaryBlock);
-  return block;
-}
-
-QWidget* MessagesCompanionRootView::buildSummaryBlock() {
-  auto* block = new QWidget;
-  block->setObjectName(QStringLiteral("summaryBlock"));
-  auto* layout = columnLayout(block, 18);
-  layout->setContentsMargins(0, 4, 0, 0);
-
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(12);
-  grid->setVerticalSpacing(12);
-  m_activeDaysTile = new SummaryTile(QStringLiteral("Active days"), block);
-  m_sentTile = new SummaryTile(QStringLiteral("Sent"), block);
-  m_receivedTile = new SummaryTile(QStringLiteral("Received"), block);
-  m_lateNightTile = new SummaryTile(QStringLiteral("Late night"), block);
-  const std::pair<SummaryTile*, const char*> tiles[] = {{m_activeDaysTile, "activeDays"},
-                                                        {m_sentTile, "sent"},
-                                                        {m_receivedTile, "received"},
-                                                        {m_lateNightTile, "lateNight"}};
-  int columnIndex = 0;
-  for (const auto& [tile, name] : tiles) {
-    tile->setObjectName(QString::fromLatin1(name) + QStringLiteral("Tile"));
-    tile->valueLabel()->setObjectName(QString::fromLatin1(name) + QStringLiteral("ValueLabel"));
-    grid->addWidget(tile, 0, columnIndex);
-    grid->setColumnStretch(columnIndex, 1);
-    grid->setColumnMinimumWidth(columnIndex, 10);
-    ++columnIndex;
-  }
-  layout->addLayout(grid);
-
-  m_noActivityText =
-      wrappingLabel(QStringLiteral("No Messages activity was found in the selected window."),
-                    TextStyle::body, Tint::secondary, block);
-  m_noActivityText->setObjectName(QStringLiteral("noActivityLabel"));
-  layout->addWidget(m_noActivityText);
-
-  m_recentActivity = new QWidget(block);
-  m_recentActivity->setObjectName(QStringLiteral("recentActivityList"));
-  auto* recent = columnLayout(m_recentActivity, 4);
-  recent->addWidget(new TextLabel(QStringLiteral("Recent daily activity"), TextStyle::headline,
-                                  Tint::primary, m_recentActivity));
-  m_recentRows = new QVBoxLayout;
-  m_recentRows->setSpacing(0);
-  recent->addLayout(m_recentRows);
-  layout->addWidget(m_recentActivity);
+  m_summaryPanel = new MessagesSummaryPanel([this] { return m_coordinator.now(); },
+                                            aldercore::Calendar::current(), block);
+  m_summaryPanel->setObjectName(QStringLiteral("summaryBlock"));
+  m_summaryPanel->setContentsMargins(0, 4, 0, 0);
+  layout->addWidget(m_summaryPanel);
   return block;
 }
 
@@ -427,11 +410,7 @@ QWidget* MessagesCompanionRootView::buildHealthBox() {
                                 Tint::secondary, texts);
   handled->setWeight(QFont::DemiBold);
   column->addWidget(handled);
-  column->addWidget(wrappingLabel(
-      QStringLiteral("The iPhone app reads permitted HealthKit signals directly and keeps them "
-                     "local unless Sync is enabled. This Mac app does not ask for an Apple Health "
-                     "export."),
-      TextStyle::body, Tint::secondary, texts));
+  column->addWidget(wrappingLabel(m_texts.healthNote, TextStyle::body, Tint::secondary, texts));
   row->addWidget(texts, 1, Qt::AlignTop);
   return box;
 }
@@ -455,12 +434,30 @@ QWidget* MessagesCompanionRootView::buildDisclaimer() {
   return row;
 }
 
-void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
-  const StatusAppearance status = statusAppearance(state);
+void MessagesCompanionRootView::updateStatusBadge() {
+  // Access may be ready while the last scan failed: the badge then says so in red rather
+  // than a green "Ready" beside the error line.
+  const MessagesAccessState state = m_coordinator.accessState();
+  StatusAppearance status = state == MessagesAccessState::ready && m_coordinator.errorMessage()
+                                ? StatusAppearance{QStringLiteral("Scan failed"), Tint::red}
+                                : statusAppearance(state);
+  if (state == MessagesAccessState::needsFullDiskAccess) status.text = m_texts.cannotReadStatus;
   m_statusBadge->setText(status.text);
   m_statusBadge->setTint(status.tint);
   m_statusBadge->setAccessibleName(QStringLiteral("Messages access: ") + status.text);
   m_statusBadge->updateGeometry();
+}
+
+void MessagesCompanionRootView::showAccessState(MessagesAccessState state) {
+  updateStatusBadge();
+  if (m_noDatabaseHeadline && state == MessagesAccessState::needsFullDiskAccess) {
+    std::error_code error;
+    const bool present = std::filesystem::exists(m_coordinator.databaseURL(), error);
+    const QString path = QString::fromStdString(m_coordinator.databaseDisplayPath());
+    m_noDatabaseHeadline->setText(
+        present ? QStringLiteral("Solvane can\u2019t read the Messages database at %1.").arg(path)
+                : QStringLiteral("No Messages database was found at %1.").arg(path));
+  }
 
   m_checkingBlock->setVisible(state == MessagesAccessState::checking);
   m_permissionBlock->setVisible(state == MessagesAccessState::needsFullDiskAccess);
@@ -475,47 +472,12 @@ void MessagesCompanionRootView::showSummary(const std::optional<MessagesScanSumm
     updateReadyPlaceholder();
     return;
   }
-  // The block is filled in while hidden and shown once it is complete: a widget shown
+  // The panel is filled in while hidden and shown once it is complete: a widget shown
   // lays out every section around it at once, so showing rows one by one would lay the
   // whole column out once per row.
-  m_summaryBlock->setVisible(false);
-  const MessagesScanTotals totals = summary->totals();
-  m_activeDaysTile->setValue(groupedInteger(totals.activeDays));
-  m_sentTile->setValue(groupedInteger(totals.sentCount));
-  m_receivedTile->setValue(groupedInteger(totals.receivedCount));
-  m_lateNightTile->setValue(groupedInteger(totals.lateNightCount));
-  m_noActivityText->setVisible(summary->daily.empty());
-  m_recentActivity->setVisible(!summary->daily.empty());
-  rebuildRecentRows(*summary);
+  m_summaryPanel->setVisible(false);
+  m_summaryPanel->showSummary(*summary);
   updateReadyPlaceholder();
-}
-
-void MessagesCompanionRootView::rebuildRecentRows(const MessagesScanSummary& summary) {
-  while (QLayoutItem* item = m_recentRows->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  // `daily` ascends by date: the most recent days are its last entries.
-  const std::size_t count = std::min<std::size_t>(kRecentRowCount, summary.daily.size());
-  for (std::size_t shown = 0; shown < count; ++shown) {
-    const MessageDayAggregate& day = summary.daily[summary.daily.size() - 1 - shown];
-    auto* row = new QWidget(m_recentActivity);
-    row->setObjectName(QStringLiteral("recentDayRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 8, 0, 8);
-    auto* date =
-        new TextLabel(QString::fromStdString(day.date), TextStyle::body, Tint::primary, row);
-    date->setObjectName(QStringLiteral("recentDayDateLabel"));
-    auto* counts = new TextLabel(dayCountsText(day), TextStyle::body, Tint::secondary, row);
-    counts->setObjectName(QStringLiteral("recentDayCountsLabel"));
-    layout->addWidget(date);
-    layout->addStretch(1);
-    layout->addWidget(counts);
-    // The summary block is hidden while its rows are made, so they show with it, not
-    // on a later turn of the event loop after the column was measured without them.
-    m_recentRows->addWidget(row);
-    if (shown + 1 < count) m_recentRows->addWidget(new Divider(m_recentActivity));
-  }
 }
 
 void MessagesCompanionRootView::showScanning(bool) {
@@ -526,9 +488,19 @@ void MessagesCompanionRootView::showScanning(bool) {
 void MessagesCompanionRootView::showErrorMessage(const std::optional<std::string>& message) {
   m_errorLine->setText(message ? QString::fromStdString(*message) : QString());
   m_errorLine->setVisible(message.has_value());
+  updateStatusBadge();
 }
 
-void MessagesCompanionRootView::showSelectedDays(int days) { m_timeWindowPicker->setValue(days); }
+void MessagesCompanionRootView::showErrorDetail(const std::optional<std::string>& detail) {
+  m_errorDetail->setText(detail ? QStringLiteral("Details: ") + QString::fromStdString(*detail)
+                                : QString());
+  m_errorDetail->setVisible(detail.has_value());
+}
+
+void MessagesCompanionRootView::showSelectedDays(int days) {
+  m_timeWindowPicker->setValue(days);
+  m_summaryPanel->showSelectedDays(days);
+}
 
 void MessagesCompanionRootView::showDatabase() {
   m_databaseLabel->setPath(QString::fromStdString(m_coordinator.databaseDisplayPath()));
@@ -544,7 +516,7 @@ void MessagesCompanionRootView::updateScanButton() {
 void MessagesCompanionRootView::updateReadyPlaceholder() {
   const bool hasSummary = m_coordinator.summary().has_value();
   const bool scanning = m_coordinator.isScanning();
-  m_summaryBlock->setVisible(hasSummary);
+  m_summaryPanel->setVisible(hasSummary);
   m_scanStatusSlot->setCurrentWidget(scanning ? static_cast<QWidget*>(m_progressRow)
                                               : m_nothingReadText);
   m_scanStatusSlot->setVisible(scanning || !hasSummary);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WrenlowMac/core/Subscription.h"
+#include "WrenlowMac/gui/CompanionTexts.h"
 #include "WrenlowMac/gui/UrlOpener.h"
 
 #include <QWidget>
@@ -9,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class QVBoxLayout;
 
 namespace wrenlow {
 
@@ -27,28 +26,37 @@ class ProgressRow;
 class ScrollingColumn;
 class SegmentedControl;
 class SharedSlot;
-class SummaryTile;
+class MessagesSummaryPanel;
 class SymbolLabel;
 class TextLabel;
 
 // The companion window's content: what the app does with Messages and what it never
-// does, the access state and the database file it reads, the time window and the scan,
-// the last summary, the way to Full Disk Access, and the medical disclaimer. It keeps no state of
-// its own: it shows the coordinator's properties, redrawing only the parts a changed property
-// feeds, and its controls only call refreshAccess() and scan(), write selectedDays, and open the
-// Full Disk Access settings. The coordinator must outlive the view; GUI thread only.
+// does, the access state (red "Scan failed" after a failed scan) and the database file it
+// reads, the time window and the scan, the last summary (MessagesSummaryPanel), the way to
+// Full Disk Access on macOS or to another database elsewhere, and the medical disclaimer.
+// It keeps no state of its own: it shows the coordinator's properties, redrawing only the
+// parts a changed property feeds, and its controls only call refreshAccess() and scan(),
+// write selectedDays, open the Full Disk Access settings, and ask for another database.
+// The coordinator must outlive the view; GUI thread only.
 class MessagesCompanionRootView final : public QWidget {
   Q_OBJECT
 
 public:
-  explicit MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
-                                     std::shared_ptr<UrlOpener> urlOpener,
-                                     QWidget* parent = nullptr);
+  // `texts` are those of the system the window runs on unless a test picks others.
+  MessagesCompanionRootView(MessagesCompanionCoordinator& coordinator,
+                            std::shared_ptr<UrlOpener> urlOpener,
+                            CompanionTexts texts = CompanionTexts::forThisSystem(),
+                            QWidget* parent = nullptr);
   ~MessagesCompanionRootView() override;
 
   // Opens the Full Disk Access pane of System Settings (the older address when the
   // current one fails); shows nothing either way.
   void openFullDiskAccessSettings();
+
+signals:
+  // The user asked to open another Messages database ("Open Messages Database…" in the
+  // block shown when the database cannot be read, on systems without Full Disk Access).
+  void openDatabaseRequested();
 
 private:
   QWidget* buildHeader();
@@ -58,7 +66,6 @@ private:
   QWidget* buildPermissionBlock();
   QWidget* buildUnavailableBlock();
   QWidget* buildReadyBlock();
-  QWidget* buildSummaryBlock();
   QWidget* buildHealthBox();
   QWidget* buildDisclaimer();
 
@@ -66,14 +73,16 @@ private:
   void showSummary(const std::optional<MessagesScanSummary>& summary);
   void showScanning(bool scanning);
   void showErrorMessage(const std::optional<std::string>& message);
+  void showErrorDetail(const std::optional<std::string>& detail);
+  void updateStatusBadge();
   void showSelectedDays(int days);
   void showDatabase();
   void updateScanButton();
   void updateReadyPlaceholder();
-  void rebuildRecentRows(const MessagesScanSummary& summary);
 
   MessagesCompanionCoordinator& m_coordinator;
   std::shared_ptr<UrlOpener> m_urlOpener;
+  CompanionTexts m_texts;
 
   ScrollingColumn* m_scrollArea = nullptr;
   BadgeLabel* m_statusBadge = nullptr;
@@ -87,15 +96,11 @@ private:
   SharedSlot* m_scanStatusSlot = nullptr;
   ProgressRow* m_progressRow = nullptr;
   SymbolLabel* m_errorLine = nullptr;
+  TextLabel* m_errorDetail = nullptr;
+  // The headline of the block shown when the database cannot be read, elsewhere than macOS.
+  SymbolLabel* m_noDatabaseHeadline = nullptr;
   TextLabel* m_nothingReadText = nullptr;
-  QWidget* m_summaryBlock = nullptr;
-  SummaryTile* m_activeDaysTile = nullptr;
-  SummaryTile* m_sentTile = nullptr;
-  SummaryTile* m_receivedTile = nullptr;
-  SummaryTile* m_lateNightTile = nullptr;
-  TextLabel* m_noActivityText = nullptr;
-  QWidget* m_recentActivity = nullptr;
-  QVBoxLayout* m_recentRows = nullptr;
+  MessagesSummaryPanel* m_summaryPanel = nullptr;
 
   // Declared last so the observers are cancelled before any widget they touch goes.
   std::vector<Subscription> m_subscriptions;

@@ -2,17 +2,18 @@
 
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
+#include "WrenlowMac/gui/AboutDialog.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
 #include "WrenlowMac/gui/DesktopUrlOpener.h"
+#include "WrenlowMac/gui/MessagesDatabaseDialog.h"
 #include "WrenlowMac/gui/QtMainThreadExecutor.h"
 #include "WrenlowMac/gui/ScanMemory.h"
-#include "WrenlowMac/gui/SystemSymbols.h"
+#include "WrenlowMac/gui/theme/SystemSymbols.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
@@ -23,13 +24,10 @@ namespace {
 
 constexpr int kReleaseMemoryDelayMilliseconds = 500;
 
-std::filesystem::path chooseWithNativeDialog(QWidget* parent, const std::filesystem::path& folder) {
-  // iPhone backups keep the Messages database under a name without an extension, so
-  // every file can be picked.
-  const QString chosen = QFileDialog::getOpenFileName(
-      parent, QStringLiteral("Open Messages Database"), QString::fromStdString(folder.string()),
-      QStringLiteral("Messages databases (*.db *.sqlite *.sqlitedb);;All files (*)"));
-  return chosen.isEmpty() ? std::filesystem::path() : std::filesystem::path(chosen.toStdString());
+std::filesystem::path chooseWithDialog(QWidget* parent, const std::filesystem::path& folder) {
+  MessagesDatabaseDialog dialog(QString::fromStdString(folder.string()), parent);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ WrenlowMacApp::WrenlowMacApp(Options options)
                                     : std::make_shared<DesktopUrlOpener>()),
       m_quit(options.quit ? std::move(options.quit) : [] { QCoreApplication::quit(); }),
       m_chooseDatabase(options.chooseDatabase ? std::move(options.chooseDatabase)
-                                              : chooseWithNativeDialog),
+                                              : chooseWithDialog),
       m_systemTrayAvailable(
           options.systemTrayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable())) {
   std::shared_ptr<const MessagesActivityReading> reader =
@@ -72,6 +70,11 @@ WrenlowMacApp::WrenlowMacApp(Options options)
   m_quitAction->setShortcut(QKeySequence::Quit);
   m_quitAction->setMenuRole(QAction::QuitRole);
   connect(m_quitAction, &QAction::triggered, this, [this] { m_quit(); });
+
+  m_aboutAction = new QAction(QStringLiteral("About Solvane"), this);
+  m_aboutAction->setObjectName(QStringLiteral("actionAboutSolvane"));
+  m_aboutAction->setMenuRole(QAction::AboutRole);
+  connect(m_aboutAction, &QAction::triggered, this, [this] { showAbout(); });
 
   m_trayMenu = std::make_unique<QMenu>();
   m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
@@ -111,6 +114,7 @@ WrenlowMacApp::WrenlowMacApp(Options options)
 
 WrenlowMacApp::~WrenlowMacApp() {
   // The window shows the coordinator, so it goes first; the tray before its menu.
+  delete m_about.data();
   delete m_window.data();
   m_trayIcon.reset();
   m_trayMenu.reset();
@@ -125,9 +129,14 @@ void WrenlowMacApp::openMainWindow() {
     file->addAction(m_openDatabaseAction);
     file->addSeparator();
     file->addAction(m_quitAction);
+    QMenu* help = m_window->menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(m_aboutAction);
     // The start-up probe: each new window's content checks access when first shown.
     connect(m_window, &CompanionMainWindow::contentShown, this,
             [this] { m_coordinator->refreshAccess(); });
+    connect(m_window, &CompanionMainWindow::openDatabaseRequested, this,
+            [this] { openMessagesDatabase(); });
     connect(m_window, &CompanionMainWindow::closed, this, [this] {
       // The closed window deletes itself later; the next opening makes a new one.
       m_window = nullptr;
@@ -162,6 +171,16 @@ void WrenlowMacApp::openMessagesDatabase() {
   // A scan may have started while the dialog was open; the coordinator refuses the file
   // then, and the user can choose again once it ends.
   if (!chosen.empty()) m_coordinator->openDatabase(chosen);
+}
+
+void WrenlowMacApp::showAbout() {
+  if (!m_about) {
+    m_about = new AboutDialog(m_urlOpener, m_window);
+    m_about->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_about->show();
+  m_about->raise();
+  m_about->activateWindow();
 }
 
 void WrenlowMacApp::updateActions() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -28,11 +29,11 @@ class QtMainThreadExecutor;
 // (created again when it was closed, probing access each time its content is shown
 // anew), the File-menu commands "Scan Messages Activity" (Ctrl+Shift+R, which is
 // Command-Shift-R on macOS) and "Open Messages Database…" (the platform's Open
-// shortcut), and the tray menu: "Open Solvane", "Scan Messages Activity", "Quit
-// Solvane". The scan commands are enabled exactly when the coordinator can scan; the
-// open command while no scan runs. A chosen file is read for the rest of the run only.
-// Without a system tray, closing the window quits, since nothing else would be left to
-// reach the app. GUI thread only; construct after QApplication.
+// shortcut), Help > "About Solvane", and the tray menu: "Open Solvane", "Scan Messages Activity",
+// "Quit Solvane". The scan commands are enabled exactly when the coordinator can scan; the open
+// command while no scan runs. A chosen file is read for the rest of the run only. Without a system
+// tray, closing the window quits, since nothing else would be left to reach the app. GUI thread
+// only; construct after QApplication.
 class WrenlowMacApp final : public QObject {
   Q_OBJECT
 
@@ -47,7 +48,7 @@ public:
     // Absent: QCoreApplication::quit.
     std::function<void()> quit;
     // Asks the user for a Messages database file, starting in `folder`; an empty path
-    // when they cancel. Absent: the platform's native file dialog.
+    // when they cancel. Absent: a MessagesDatabaseDialog.
     std::function<std::filesystem::path(QWidget* parent, const std::filesystem::path& folder)>
         chooseDatabase;
   };
@@ -62,6 +63,7 @@ public:
   QAction* openDatabaseAction() const { return m_openDatabaseAction; }
   QAction* openAction() const { return m_openAction; }
   QAction* quitAction() const { return m_quitAction; }
+  QAction* aboutAction() const { return m_aboutAction; }
   QMenu* trayMenu() const { return m_trayMenu.get(); }
   // The tray icon, or nullptr when the desktop has no tray.
   QSystemTrayIcon* trayIcon() const { return m_trayIcon.get(); }
@@ -74,6 +76,8 @@ public:
   // Asks for a Messages database file and, unless the user cancels, reads it instead
   // of the current one for the rest of this run.
   void openMessagesDatabase();
+  // Shows "About Solvane" (creating it when it is closed) and brings it to the front.
+  void showAbout();
 
 private:
   void updateActions();
@@ -89,6 +93,8 @@ private:
   QAction* m_openDatabaseAction = nullptr;
   QAction* m_openAction = nullptr;
   QAction* m_quitAction = nullptr;
+  QAction* m_aboutAction = nullptr;
+  QPointer<QDialog> m_about;
   std::unique_ptr<QMenu> m_trayMenu;
   std::unique_ptr<QSystemTrayIcon> m_trayIcon;
   QPointer<CompanionMainWindow> m_window;

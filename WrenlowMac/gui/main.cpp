@@ -1,5 +1,6 @@
 // The WrenlowMac app: its command line, the Qt application object, the shell, and its
 // main window.
+#include "WrenlowMac/gui/RuntimeDirectory.h"
 #include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 #include "WrenlowMac/gui/WrenlowMacCommandLine.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   }
 
   ScanMemory::holdFreedMemory();
+  provideRuntimeDirectory();
   QApplication application(argc, argv);
   // QApplication took its own options out of argv.
   if (const std::optional<int> status = WrenlowMacCommandLine::afterQt(

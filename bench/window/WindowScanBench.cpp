@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QLocale>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -183,6 +184,13 @@ int main(int argc, char** argv) {
   });
   const wrenlow::Subscription landing = coordinator.observeSummary(
       [&](const std::optional<wrenlow::MessagesScanSummary>&) { landedAt = clock.nsecsElapsed(); });
+  // After the first round the column is scrolled to the activity chart, so later scans
+  // land on a window that shows (and repaints) it.
+  const auto showChart = [&] {
+    auto* area = app.mainWindow()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    auto* chart = app.mainWindow()->findChild<QWidget*>(QStringLiteral("activityChart"));
+    if (area && chart && chart->isVisible()) area->ensureWidgetVisible(chart, 0, 0);
+  };
 
   for (int round = 0; round < rounds; ++round) {
     current = Round{};
@@ -210,6 +218,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     results.push_back(current);
+    showChart();
+    runEventLoop(50);
     std::printf(
         "round %d: scan %.0f ms, %zu days; longest gap while scanning %.1f ms "
         "(%.1f ms running), when the summary lands %.1f ms (%.1f ms running); "

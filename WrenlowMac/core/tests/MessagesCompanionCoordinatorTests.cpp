@@ -300,6 +300,7 @@ struct FailureCase {
   std::string name;
   std::exception_ptr error;
   std::string message;
+  std::optional<std::string> detail;
   MessagesAccessState accessAfter;
 };
 
@@ -307,18 +308,21 @@ TEST_F(MessagesCompanionCoordinatorTest, AFailedScanShowsItsTextAndKeepsTheLastS
   const std::vector<FailureCase> cases = {
       {"unsupported database",
        std::make_exception_ptr(makeScanFailure(MessagesScanError::unsupportedDatabase)),
-       kUnsupportedText, MessagesAccessState::ready},
-      {"database unavailable",
-       std::make_exception_ptr(makeScanFailure(MessagesScanError::databaseUnavailable)),
-       kUnavailableText, MessagesAccessState::ready},
-      {"query failed", std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed)),
-       kQueryFailedText, MessagesAccessState::ready},
-      {"some other error reads as a failed query",
-       std::make_exception_ptr(std::runtime_error("disk on fire")), kQueryFailedText,
+       kUnsupportedText, std::nullopt, MessagesAccessState::ready},
+      {"database unavailable with the reason SQLite gave",
+       std::make_exception_ptr(
+           makeScanFailure(MessagesScanError::databaseUnavailable, "file is not a database")),
+       kUnavailableText, "file is not a database", MessagesAccessState::ready},
+      {"query failed on a busy database",
+       std::make_exception_ptr(
+           makeScanFailure(MessagesScanError::queryFailed, "database is locked")),
+       kQueryFailedText, "database is locked", MessagesAccessState::ready},
+      {"some other error reads as a failed query without a detail",
+       std::make_exception_ptr(std::runtime_error("disk on fire")), kQueryFailedText, std::nullopt,
        MessagesAccessState::ready},
       {"access withdrawn since the probe",
        std::make_exception_ptr(makeScanFailure(MessagesScanError::accessRequired)),
-       kAccessRequiredText, MessagesAccessState::needsFullDiskAccess},
+       kAccessRequiredText, std::nullopt, MessagesAccessState::needsFullDiskAccess},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -327,6 +331,7 @@ TEST_F(MessagesCompanionCoordinatorTest, AFailedScanShowsItsTextAndKeepsTheLastS
     coordinator.setSelectedDays(30);
     scanFailing(row.error);
     EXPECT_EQ(coordinator.errorMessage(), row.message);
+    EXPECT_EQ(coordinator.errorDetail(), row.detail);
     EXPECT_EQ(coordinator.accessState(), row.accessAfter);
     EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-30", 7));
     EXPECT_FALSE(coordinator.isScanning());
@@ -337,10 +342,13 @@ TEST_F(MessagesCompanionCoordinatorTest, AFailedScanShowsItsTextAndKeepsTheLastS
 
 TEST_F(MessagesCompanionCoordinatorTest, ASuccessfulScanAfterAFailedOneClearsTheError) {
   probeAnswering(MessagesAccessState::ready);
-  scanFailing(std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed)));
+  scanFailing(
+      std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed, "disk I/O error")));
+  ASSERT_EQ(coordinator.errorDetail(), "disk I/O error");
   ChangeLog log(coordinator);
   scanAnswering(summaryOf(90, "2025-03-29", 2));
   EXPECT_EQ(coordinator.errorMessage(), std::nullopt);
+  EXPECT_EQ(coordinator.errorDetail(), std::nullopt);
   EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-29", 2));
   EXPECT_EQ(log.take(), (Lines{"isScanning=true", "errorMessage=absent", "summary=90 days",
                                "isScanning=false"}));
@@ -414,7 +422,7 @@ TEST_F(MessagesCompanionCoordinatorTest, CanScanExactlyWhenAccessIsReadyAndNoSca
       << "only real changes are told, after both fields are stored";
 }
 
-TEST_F(MessagesCompanionCoordinatorTest, OpensAnotherDatabaseForThisRunAndProbesItAgain) {
+TEST_F(MessagesCompanionCoordinatorTest, OpensAnotherDatabaseForThisRunAndScansItAtOnce) {
   probeAnswering(MessagesAccessState::ready);
   scanAnswering(summaryOf(90, "2025-03-30", 4));
   scanFailing(std::make_exception_ptr(makeScanFailure(MessagesScanError::queryFailed)));
@@ -422,6 +430,7 @@ TEST_F(MessagesCompanionCoordinatorTest, OpensAnotherDatabaseForThisRunAndProbes
   ASSERT_TRUE(coordinator.errorMessage());
   const std::filesystem::path before = coordinator.databaseURL();
   EXPECT_EQ(before, reader->databaseURL());
+  coordinator.setSelectedDays(30);
 
   ChangeLog log(coordinator);
   std::vector<std::filesystem::path> told;
@@ -432,25 +441,41 @@ TEST_F(MessagesCompanionCoordinatorTest, OpensAnotherDatabaseForThisRunAndProbes
   EXPECT_EQ(coordinator.reader().databaseURL(), coordinator.databaseURL());
   EXPECT_EQ(reader->databaseURL(), before) << "the first reader is left as it was";
   reader->answerAccess(MessagesAccessState::ready);
+  reader->answerScan(summaryOf(30, "2025-03-29", 2));
   settle(opened);
   EXPECT_EQ(told, (std::vector<std::filesystem::path>{"/Users/someone/backup/sms.db"}));
-  // The summary was the old file's; the window and everything else stay.
-  EXPECT_EQ(log.take(), (Lines{"summary=absent", "accessState=checking", "errorMessage=absent",
-                               "accessState=ready"}));
-  EXPECT_EQ(coordinator.selectedDays(), 90);
-
-  scanAnswering(summaryOf(90, "2025-03-29", 2));
+  // The summary was the old file's; the new file is scanned over the window chosen.
+  EXPECT_EQ(log.take(),
+            (Lines{"summary=absent", "accessState=checking", "errorMessage=absent",
+                   "accessState=ready", "isScanning=true", "summary=30 days", "isScanning=false"}));
   EXPECT_EQ(reader->accessCallDatabases().back(), coordinator.databaseURL());
   EXPECT_EQ(reader->scanCallDatabases(),
             (std::vector<std::filesystem::path>{before, before, "/Users/someone/backup/sms.db"}));
-  EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-29", 2));
+  EXPECT_EQ(reader->scanCalls().back(), (ScriptedMessagesReader::ScanCall{30, now}));
+  EXPECT_EQ(coordinator.summary(), summaryOf(30, "2025-03-29", 2));
+  EXPECT_EQ(coordinator.selectedDays(), 30);
 
-  // Choosing the same file again only probes it again: the summary is still its own.
+  // Choosing the same file again keeps its summary until the new scan replaces it.
   const Future<void> again = coordinator.openDatabase("/Users/someone/backup/sms.db");
+  EXPECT_EQ(coordinator.summary(), summaryOf(30, "2025-03-29", 2));
   reader->answerAccess(MessagesAccessState::ready);
+  reader->answerScan(summaryOf(30, "2025-03-30", 5));
   settle(again);
-  EXPECT_EQ(coordinator.summary(), summaryOf(90, "2025-03-29", 2));
+  EXPECT_EQ(coordinator.summary(), summaryOf(30, "2025-03-30", 5));
   EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(MessagesCompanionCoordinatorTest, AnOpenedFileThatCannotBeReadIsNotScanned) {
+  for (const MessagesAccessState answer :
+       {MessagesAccessState::needsFullDiskAccess, MessagesAccessState::unavailable}) {
+    SCOPED_TRACE(std::string(aldercore::rawValue(answer)));
+    const Future<void> opened = coordinator.openDatabase("/Users/someone/backup/sms.db");
+    reader->answerAccess(answer);
+    settle(opened);
+    EXPECT_EQ(coordinator.accessState(), answer);
+    EXPECT_FALSE(coordinator.isScanning());
+    EXPECT_TRUE(reader->scanCalls().empty());
+  }
 }
 
 TEST_F(MessagesCompanionCoordinatorTest, ShowsTheDatabaseRelativeToTheHomeFolder) {
@@ -458,8 +483,8 @@ TEST_F(MessagesCompanionCoordinatorTest, ShowsTheDatabaseRelativeToTheHomeFolder
   const std::optional<std::string> saved =
       previous ? std::optional<std::string>(previous) : std::nullopt;
   ::setenv("HOME", "/Users/someone", 1);
-  reader->answerAccess(MessagesAccessState::ready);
-  reader->answerAccess(MessagesAccessState::ready);
+  reader->answerAccess(MessagesAccessState::unavailable);
+  reader->answerAccess(MessagesAccessState::unavailable);
   settle(coordinator.openDatabase("/Users/someone/backup/sms.db"));
   EXPECT_EQ(coordinator.databaseDisplayPath(), "~/backup/sms.db");
   settle(coordinator.openDatabase("/Volumes/Backup/sms.db"));

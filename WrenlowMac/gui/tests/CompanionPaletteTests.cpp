@@ -1,5 +1,5 @@
-#include "WrenlowMac/gui/CompanionPalette.h"
 #include "WrenlowMac/gui/tests/ContrastRatio.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,9 @@ struct Variant {
 };
 
 const Variant kVariants[] = {{"light", CompanionPalette::light()},
-                             {"dark", CompanionPalette::dark()}};
+                             {"dark", CompanionPalette::dark()},
+                             {"high-contrast light", CompanionPalette::highContrastLight()},
+                             {"high-contrast dark", CompanionPalette::highContrastDark()}};
 
 TEST(CompanionPaletteTest, TintedTextStaysReadableOnEverySurfaceItAppearsOn) {
   const Tint tints[] = {Tint::secondary, Tint::blue, Tint::green, Tint::orange, Tint::red};
@@ -60,6 +62,51 @@ TEST(CompanionPaletteTest, TheScrollThumbAndTheFocusRingStandOutFromWhatTheyCros
   }
 }
 
+TEST(CompanionPaletteTest, TheChartsMarksStandOutFromTheBoxTheyArePaintedIn) {
+  // Marks that carry meaning need 3:1 against their background; high contrast asks 4.5:1.
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const CompanionPalette& p = variant.palette;
+    const double needed = p.isHighContrast ? 4.5 : 3.0;
+    for (const QColor& mark : {p.chartSent, p.chartReceived, p.chartLateNight}) {
+      EXPECT_GE(contrast(mark, p.groupBackground), needed) << mark.name().toStdString();
+      // The current day's band lies behind its column.
+      EXPECT_GE(contrast(mark, over(p.tileFill, p.groupBackground)), needed)
+          << mark.name().toStdString();
+    }
+    // The readout and the axis figures are text on the box.
+    EXPECT_GE(contrast(p.secondaryText, over(p.tileFill, p.groupBackground)), 4.5);
+  }
+}
+
+TEST(CompanionPaletteTest, SelectedRowsStayReadable) {
+  // The all-days table's selected rows: highlighted text on the highlight.
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const QPalette widgets = variant.palette.widgetPalette();
+    EXPECT_GE(
+        contrast(widgets.color(QPalette::HighlightedText), widgets.color(QPalette::Highlight)),
+        4.5);
+  }
+}
+
+TEST(CompanionPaletteTest, HighContrastTextReachesSevenToOneEverywhere) {
+  for (const Variant& variant : kVariants) {
+    if (!variant.palette.isHighContrast) continue;
+    SCOPED_TRACE(variant.name);
+    const CompanionPalette& p = variant.palette;
+    for (const Tint tint : {Tint::primary, Tint::secondary, Tint::blue, Tint::green, Tint::orange,
+                            Tint::red, Tint::pink}) {
+      SCOPED_TRACE(static_cast<int>(tint));
+      EXPECT_GE(contrast(p.color(tint), p.groupBackground), 7.0);
+      EXPECT_GE(contrast(p.color(tint), p.windowBackground), 7.0);
+      EXPECT_GE(contrast(p.color(tint), over(withOpacity(p.color(tint), 0.14), p.groupBackground)),
+                7.0);
+    }
+    EXPECT_GE(contrast(p.groupBorder, p.windowBackground), 7.0);
+  }
+}
+
 TEST(CompanionPaletteTest, TheVariantFollowsTheWindowColourOfAPalette) {
   struct Row {
     std::string name;
@@ -77,10 +124,41 @@ TEST(CompanionPaletteTest, TheVariantFollowsTheWindowColourOfAPalette) {
     SCOPED_TRACE(row.name);
     QPalette palette;
     palette.setColor(QPalette::Window, row.window);
+    palette.setColor(QPalette::WindowText,
+                     row.dark ? QColor(0xE0, 0xE0, 0xE0) : QColor(0x20, 0x20, 0x20));
     EXPECT_EQ(CompanionPalette::matching(palette).isDark, row.dark);
+    EXPECT_FALSE(CompanionPalette::matching(palette).isHighContrast);
   }
-  EXPECT_FALSE(CompanionPalette::matching(CompanionPalette::light().widgetPalette()).isDark);
-  EXPECT_TRUE(CompanionPalette::matching(CompanionPalette::dark().widgetPalette()).isDark);
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const CompanionPalette matched = CompanionPalette::matching(variant.palette.widgetPalette());
+    EXPECT_EQ(matched.isDark, variant.palette.isDark);
+    EXPECT_EQ(matched.isHighContrast, variant.palette.isHighContrast);
+  }
+}
+
+TEST(CompanionPaletteTest, OnlyTheExtremesOfADesktopThemeReadAsHighContrast) {
+  struct Row {
+    std::string name;
+    QColor window;
+    QColor text;
+    bool highContrast;
+  };
+  const Row rows[] = {
+      {"black on white", Qt::white, Qt::black, true},
+      {"white on black", Qt::black, Qt::white, true},
+      {"near black on white, 19.6:1", Qt::white, QColor(0x0A, 0x0A, 0x0A), true},
+      {"Fusion's black on light grey, 18.3:1", QColor(0xEF, 0xEF, 0xEF), Qt::black, false},
+      {"a dark theme's light grey on dark grey", QColor(0x2D, 0x2D, 0x2D), QColor(0xDD, 0xDD, 0xDD),
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QPalette palette;
+    palette.setColor(QPalette::Window, row.window);
+    palette.setColor(QPalette::WindowText, row.text);
+    EXPECT_EQ(CompanionPalette::matching(palette).isHighContrast, row.highContrast);
+  }
 }
 
 TEST(CompanionPaletteTest, WithOpacityScalesTheAlphaAndKeepsTheColour) {

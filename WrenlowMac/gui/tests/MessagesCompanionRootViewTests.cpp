@@ -1,23 +1,32 @@
 #include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
-#include "WrenlowMac/gui/BadgeLabel.h"
-#include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/Divider.h"
+#include "WrenlowMac/core/testsupport/TestDatabase.h"
+#include "WrenlowMac/gui/AllDaysDialog.h"
+#include "WrenlowMac/gui/CompanionTexts.h"
+#include "WrenlowMac/gui/DailyActivityChart.h"
+#include "WrenlowMac/gui/DailyActivityTable.h"
 #include "WrenlowMac/gui/MessagesCompanionRootView.h"
-#include "WrenlowMac/gui/PathLabel.h"
-#include "WrenlowMac/gui/PillButton.h"
-#include "WrenlowMac/gui/ProgressRow.h"
+#include "WrenlowMac/gui/MessagesSummaryPanel.h"
 #include "WrenlowMac/gui/QtMainThreadExecutor.h"
-#include "WrenlowMac/gui/SegmentedControl.h"
-#include "WrenlowMac/gui/SymbolLabel.h"
-#include "WrenlowMac/gui/TextLabel.h"
 #include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+#include "WrenlowMac/gui/widgets/BadgeLabel.h"
+#include "WrenlowMac/gui/widgets/Divider.h"
+#include "WrenlowMac/gui/widgets/PathLabel.h"
+#include "WrenlowMac/gui/widgets/PillButton.h"
+#include "WrenlowMac/gui/widgets/ProgressRow.h"
+#include "WrenlowMac/gui/widgets/SegmentedControl.h"
+#include "WrenlowMac/gui/widgets/SymbolLabel.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QFont>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -55,7 +64,8 @@ MessagesScanSummary summaryOf(std::vector<MessageDayAggregate> daily, int days =
 class RootViewTest : public ::testing::Test {
 public:
   void SetUp() override {
-    view = std::make_unique<MessagesCompanionRootView>(coordinator, opener);
+    // The Mac texts, verbatim, unless a test asks for another system's.
+    view = std::make_unique<MessagesCompanionRootView>(coordinator, opener, texts);
     view->resize(1080, 720);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -105,8 +115,79 @@ public:
       std::make_shared<testing::RecordingUrlOpener>(std::deque<bool>{false, true});
   MessagesCompanionCoordinator coordinator{reader, std::make_shared<QtMainThreadExecutor>(),
                                            [] { return kNow; }};
+  CompanionTexts texts = CompanionTexts::macOS();
   std::unique_ptr<MessagesCompanionRootView> view;
 };
+
+class RootViewElsewhereTest : public RootViewTest {
+public:
+  void SetUp() override {
+    texts = CompanionTexts::otherSystems();
+    RootViewTest::SetUp();
+  }
+
+  QStringList allTexts() const {
+    QStringList seen;
+    for (const QLabel* label : view->findChildren<QLabel*>()) seen << label->text();
+    for (const QAbstractButton* button : view->findChildren<QAbstractButton*>())
+      seen << button->text();
+    return seen;
+  }
+};
+
+TEST_F(RootViewElsewhereTest, WithoutADatabaseAtThePathItSaysSoAndOffersToOpenOne) {
+  testsupport::TemporaryFolder folder;
+  const std::filesystem::path missing = folder / "Library" / "Messages" / "chat.db";
+  coordinator.openDatabase(missing);
+  reader->answerAccess(MessagesAccessState::needsFullDiskAccess);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return coordinator.accessState() == MessagesAccessState::needsFullDiskAccess; }));
+  ASSERT_TRUE(shown("permissionBlock"));
+  EXPECT_EQ(find<BadgeLabel>("statusBadge")->text(), "Can\u2019t read");
+  EXPECT_EQ(find<BadgeLabel>("statusBadge")->tint(), Tint::orange);
+  EXPECT_EQ(find<SymbolLabel>("noDatabaseLabel")->text(),
+            QString::fromStdString("No Messages database was found at " +
+                                   homeRelativePath(missing) + "."));
+  EXPECT_EQ(view->findChild<QWidget*>("openFullDiskAccessButton"), nullptr);
+  auto* open = find<PillButton>("openDatabaseButton");
+  EXPECT_EQ(open->text(), "Open Messages Database…");
+  EXPECT_EQ(open->kind(), PillButton::Kind::prominent);
+  bool requested = false;
+  QObject::connect(view.get(), &MessagesCompanionRootView::openDatabaseRequested,
+                   [&] { requested = true; });
+  ASSERT_TRUE(open->isEnabled());
+  QTest::mouseClick(open, Qt::LeftButton);
+  EXPECT_TRUE(requested);
+
+  // A file that is there but cannot be read is not said to be missing.
+  std::filesystem::create_directories(missing.parent_path());
+  testsupport::writeMessagesDatabase(missing, {});
+  settleAccess(MessagesAccessState::ready);
+  settleAccess(MessagesAccessState::needsFullDiskAccess);
+  EXPECT_EQ(find<SymbolLabel>("noDatabaseLabel")->text(),
+            QString::fromStdString("Solvane can’t read the Messages database at " +
+                                   homeRelativePath(missing) + "."));
+}
+
+TEST_F(RootViewElsewhereTest, NoTextSpeaksOfTheMacOrItsSettings) {
+  EXPECT_EQ(find<TextLabel>("subtitleLabel")->text(),
+            "Solvane keeps private, consent-first summaries close to their source.");
+  for (const MessagesAccessState state :
+       {MessagesAccessState::needsFullDiskAccess, MessagesAccessState::unavailable,
+        MessagesAccessState::ready}) {
+    settleAccess(state);
+    for (const QString& text : allTexts()) {
+      SCOPED_TRACE(text.toStdString());
+      for (const char* word : {"System Settings", "Full Disk Access", "DMG", "Applications",
+                               "for Mac", "this Mac", "Permission"})
+        EXPECT_FALSE(text.contains(QLatin1String(word))) << word;
+    }
+  }
+  pressScan();
+  EXPECT_EQ(find<ProgressRow>("progressRow")->text(), "Summarizing on this computer…");
+  reader->answerScan(summaryOf({}));
+  waitForScanEnd();
+}
 
 TEST_F(RootViewTest, EachAccessStateShowsItsOwnBlockAndStatusBadge) {
   struct Row {
@@ -246,6 +327,34 @@ TEST_F(RootViewTest, AFailedScanShowsTheRedErrorLineBesideTheKeptSummary) {
   EXPECT_EQ(tileValue("sentValueLabel"), "5");
 }
 
+TEST_F(RootViewTest, AFailedScanTurnsTheBadgeRedAndShowsItsReasonUnderTheError) {
+  settleAccess(MessagesAccessState::ready);
+  auto* badge = find<BadgeLabel>("statusBadge");
+  EXPECT_EQ(badge->text(), "Ready");
+  pressScan();
+  reader->failScan(std::make_exception_ptr(
+      makeScanFailure(MessagesScanError::queryFailed, "database is locked")));
+  waitForScanEnd();
+  EXPECT_EQ(badge->text(), "Scan failed");
+  EXPECT_EQ(badge->tint(), Tint::red);
+  EXPECT_EQ(badge->accessibleName(), "Messages access: Scan failed");
+  EXPECT_TRUE(shown("errorLabel"));
+  ASSERT_TRUE(shown("errorDetailLabel"));
+  EXPECT_EQ(find<TextLabel>("errorDetailLabel")->text(), "Details: database is locked");
+
+  // The next scan clears both as it starts; a failure without a reason shows none.
+  pressScan();
+  EXPECT_EQ(badge->text(), "Ready");
+  EXPECT_FALSE(shown("errorDetailLabel"));
+  reader->failScan(MessagesScanError::unsupportedDatabase);
+  waitForScanEnd();
+  EXPECT_EQ(badge->text(), "Scan failed");
+  EXPECT_FALSE(shown("errorDetailLabel"));
+  scanWith(summaryOf({}));
+  EXPECT_EQ(badge->text(), "Ready");
+  EXPECT_EQ(badge->tint(), Tint::green);
+}
+
 TEST_F(RootViewTest, TwelveDaysListTheSevenNewestFirstWhileTheTilesCoverAllTwelve) {
   settleAccess(MessagesAccessState::ready);
   std::vector<MessageDayAggregate> daily;
@@ -272,6 +381,52 @@ TEST_F(RootViewTest, TwelveDaysListTheSevenNewestFirstWhileTheTilesCoverAllTwelv
   // A divider between rows, none after the last.
   EXPECT_EQ(find<QWidget>("recentActivityList")->findChildren<Divider*>().size(), 6);
   EXPECT_FALSE(shown("noActivityLabel"));
+}
+
+TEST_F(RootViewTest, TheSummarySaysWhatItShowsAndOffersEveryDayOfTheWindow) {
+  settleAccess(MessagesAccessState::ready);
+  coordinator.setSelectedDays(30);
+  // The window: 30 days back from 18 March 14:13 UTC, so 16 February from 14:13 to today.
+  scanWith(
+      summaryOf({day("2025-02-16", 4, 1), day("2025-03-01", 1, 1), day("2025-03-18", 2, 5)}, 30));
+  EXPECT_EQ(find<TextLabel>("summaryCaptionLabel")->text(), "Last 30 days, scanned today at 14:13");
+
+  auto* chart = find<DailyActivityChart>("activityChart");
+  ASSERT_TRUE(shown("activityChart"));
+  ASSERT_EQ(chart->days().size(), 31u) << "16 February to 18 March, both included";
+  EXPECT_EQ(chart->days().front().partialFrom, QTime(14, 13, 20));
+  EXPECT_EQ(chart->dayDescription(0),
+            "Sunday 16 February 2025 (from 14:13): 4 sent, 1 received, 1 conversation, 0 late at "
+            "night, no text to measure");
+  EXPECT_EQ(chart->days()[1].figures.sentCount, 0) << "a day without messages is still a day";
+
+  // The picker moving on leaves the totals labelled with the window they are of.
+  QTest::mouseClick(find<QWidget>("timeWindow365Button"), Qt::LeftButton);
+  EXPECT_EQ(find<TextLabel>("summaryCaptionLabel")->text(),
+            "Showing the last 30 days. Scan to see 1 year.");
+  QTest::mouseClick(find<QWidget>("timeWindow30Button"), Qt::LeftButton);
+  EXPECT_EQ(find<TextLabel>("summaryCaptionLabel")->text(), "Last 30 days, scanned today at 14:13");
+
+  auto* showAll = find<PillButton>("showAllDaysButton");
+  EXPECT_EQ(showAll->text(), "Show all 31 days");
+  ASSERT_TRUE(showAll->isEnabled());
+  // The button lies below the fold of the scrolled column; a click there would miss it.
+  showAll->click();
+  auto* dialog = find<MessagesSummaryPanel>("summaryBlock")->allDaysDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  const QAbstractItemModel* rows = dialog->table()->model();
+  ASSERT_EQ(rows->rowCount(), 31);
+  EXPECT_EQ(rows->index(0, 0).data().toString(), "2025-03-18");
+  EXPECT_EQ(rows->index(0, 2).data().toString(), "5");
+  EXPECT_EQ(rows->index(30, 0).data().toString(), "2025-02-16, from 14:13");
+
+  // A new scan refreshes the open table instead of leaving it on the old result.
+  coordinator.setSelectedDays(90);
+  scanWith(summaryOf({day("2025-03-18", 2, 5)}, 90));
+  EXPECT_EQ(rows->rowCount(), 91);
+  EXPECT_EQ(showAll->text(), "Show all 91 days");
+  dialog->close();
 }
 
 TEST_F(RootViewTest, FewerThanSevenDaysListThemAllAndAnEmptySummarySaysSo) {
@@ -506,7 +661,8 @@ TEST_F(RootViewTest, EveryStateDrawsItsSectionsAtTheirOwnHeightsAndScrollsTheRes
     for (const QSize size : sizes) {
       SCOPED_TRACE(row.name + " at " + std::to_string(size.width()) + "x" +
                    std::to_string(size.height()));
-      view = std::make_unique<MessagesCompanionRootView>(coordinator, opener);
+      // The Mac texts, verbatim, unless a test asks for another system's.
+      view = std::make_unique<MessagesCompanionRootView>(coordinator, opener, texts);
       view->resize(size);
       view->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

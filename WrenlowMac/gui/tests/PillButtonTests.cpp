@@ -1,6 +1,6 @@
-#include "WrenlowMac/gui/CompanionPalette.h"
-#include "WrenlowMac/gui/PillButton.h"
 #include "WrenlowMac/gui/tests/ContrastRatio.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+#include "WrenlowMac/gui/widgets/PillButton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

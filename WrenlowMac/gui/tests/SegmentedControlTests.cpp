@@ -1,4 +1,4 @@
-#include "WrenlowMac/gui/SegmentedControl.h"
+#include "WrenlowMac/gui/widgets/SegmentedControl.h"
 
 #include <QSignalSpy>
 #include <QTest>

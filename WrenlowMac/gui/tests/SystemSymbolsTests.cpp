@@ -1,4 +1,4 @@
-#include "WrenlowMac/gui/SystemSymbols.h"
+#include "WrenlowMac/gui/theme/SystemSymbols.h"
 
 #include <QIcon>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "WrenlowMac/gui/TypeScale.h"
+#include "WrenlowMac/gui/theme/TypeScale.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,21 @@
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
-#include "WrenlowMac/gui/PathLabel.h"
-#include "WrenlowMac/gui/TextLabel.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 #include "WrenlowMac/gui/tests/RecordingUrlOpener.h"
+#include "WrenlowMac/gui/widgets/PathLabel.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "SolvaneVersion.h"
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -41,7 +44,7 @@ protected:
       return nextChoice;
     };
     options.reader = reader;
-    options.urlOpener = std::make_shared<testing::RecordingUrlOpener>();
+    options.urlOpener = opener;
     options.systemTrayAvailable = trayAvailable;
     options.quit = [this] { ++quitRequests; };
     return std::make_unique<WrenlowMacApp>(std::move(options));
@@ -69,11 +72,52 @@ protected:
   QTemporaryDir messagesFolder;
   std::shared_ptr<ScriptedMessagesReader> reader = std::make_shared<ScriptedMessagesReader>(
       std::filesystem::path(messagesFolder.path().toStdString()) / "chat.db");
+  std::shared_ptr<testing::RecordingUrlOpener> opener =
+      std::make_shared<testing::RecordingUrlOpener>();
   int quitRequests = 0;
   // What the file dialog answers (empty: the user cancels) and where it opened.
   std::filesystem::path nextChoice;
   std::vector<std::filesystem::path> dialogFolders;
 };
+
+TEST_F(AppTest, HelpOpensAboutWithTheVersionTheDisclaimerAndTheCrisisLines) {
+  opener = std::make_shared<testing::RecordingUrlOpener>(std::deque<bool>{true, false});
+  auto app = makeApp(false);
+  openWithAccess(*app, MessagesAccessState::ready);
+  auto* help = app->mainWindow()->findChild<QMenu*>(QStringLiteral("helpMenu"));
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(menuTexts(help), QStringList{"About Solvane"});
+  ASSERT_TRUE(app->aboutAction()->isEnabled());
+  app->aboutAction()->trigger();
+  auto* about = app->mainWindow()->findChild<QDialog*>(QStringLiteral("aboutDialog"));
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+  EXPECT_EQ(about->windowTitle(), "About Solvane");
+  EXPECT_EQ(about->findChild<TextLabel*>(QStringLiteral("versionLabel"))->text(),
+            QStringLiteral("Version ") + QString::fromUtf8(solvane::kVersion.data()));
+  EXPECT_EQ(about->findChild<TextLabel*>(QStringLiteral("aboutDisclaimerLabel"))->text(),
+            "Solvane is a tracking and personal-insight tool. It is not a medical device, not "
+            "FDA-cleared, and not a substitute for clinical care.");
+  EXPECT_EQ(about->findChild<QWidget*>(QStringLiteral("crisisSupport"))->accessibleName(),
+            "Crisis support resources");
+
+  auto* call = about->findChild<QPushButton*>(QStringLiteral("callCrisisLineButton"));
+  auto* text = about->findChild<QPushButton*>(QStringLiteral("textCrisisLineButton"));
+  ASSERT_TRUE(call && text);
+  EXPECT_EQ(call->text(), "988 Suicide & Crisis Lifeline");
+  EXPECT_EQ(call->accessibleName(), "Call or text 988, the Suicide and Crisis Lifeline");
+  EXPECT_EQ(text->text(), "Text HOME to 741741");
+  EXPECT_EQ(text->accessibleName(), "Text HOME to 741741, the Crisis Text Line");
+  auto* fallback = about->findChild<TextLabel*>(QStringLiteral("linkFallbackLabel"));
+  call->click();
+  EXPECT_FALSE(fallback->isVisible()) << "the desktop took the call link";
+  text->click();
+  EXPECT_EQ(opener->opened, (std::vector<std::string>{"tel:988", "sms:741741&body=HOME"}));
+  EXPECT_TRUE(fallback->isVisible()) << "nothing took the text link";
+  EXPECT_EQ(fallback->text(),
+            "Nothing on this computer sends text messages: text HOME to 741741 from a phone.");
+  about->close();
+}
 
 TEST_F(AppTest, TheScanItemsFollowAccessAndTheRunningScanWhileOpenAlwaysWorks) {
   auto app = makeApp(true);
@@ -269,6 +313,24 @@ TEST_F(AppTest, TheOpenShortcutAsksForAFileFromTheWindow) {
   QTest::keySequence(window, QKeySequence(QKeySequence::Open));
   EXPECT_EQ(dialogFolders.size(), 1u);
 }
+
+#if !defined(Q_OS_MACOS)
+TEST_F(AppTest, TheNoDatabaseBlocksOpenButtonAsksForAFileAndScansTheChosenOne) {
+  auto app = makeApp(false);
+  openWithAccess(*app, MessagesAccessState::needsFullDiskAccess);
+  auto* open = app->mainWindow()->findChild<QPushButton*>(QStringLiteral("openDatabaseButton"));
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(open->isVisible() && open->isEnabled());
+  nextChoice = "/backups/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28";
+  reader->answerAccess(MessagesAccessState::ready);
+  reader->answerScan(oneDaySummary(4));
+  open->click();
+  EXPECT_EQ(dialogFolders.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->coordinator().summary().has_value(); }));
+  EXPECT_EQ(app->coordinator().databaseURL(), nextChoice);
+  EXPECT_EQ(reader->scanCallDatabases().back(), nextChoice);
+}
+#endif
 
 TEST(AppEndToEndTest, AScanOfASampleDatabaseReachesTheWindowThroughTheEventLoop) {
   QTemporaryDir home;

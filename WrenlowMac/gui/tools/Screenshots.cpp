@@ -3,17 +3,24 @@
 //   wrenlow-gui-screenshots [output folder]
 // Each picture is the real window at its real default size (1080 × 720, menu bar
 // included), so a layout that does not fit shows as it would on a desktop: scrolled,
-// never squeezed. Open menus are drawn where they pop up. The pictures are for review,
-// not assertions. Data comes from a scripted reader, so no Messages database is read.
+// never squeezed. Open menus are drawn where they pop up, dialogs centred on the window.
+// Besides the light and dark palettes, the dark high-contrast one is drawn too. The pictures are
+// for review, not assertions. Data comes from a scripted reader, so no Messages database is read.
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
+#include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
+#include "WrenlowMac/gui/AllDaysDialog.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
-#include "WrenlowMac/gui/CompanionPalette.h"
+#include "WrenlowMac/gui/DailyActivityChart.h"
+#include "WrenlowMac/gui/MessagesSummaryPanel.h"
 #include "WrenlowMac/gui/UrlOpener.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QLocale>
@@ -146,9 +153,9 @@ struct Scene {
     reader->answerScan(std::move(*result));
     waitFor([&] { return !coordinator().isScanning(); });
   }
-  void failScan(MessagesScanError error) {
+  void failScan(MessagesScanError error, std::string_view detail = {}) {
     coordinator().scan();
-    reader->failScan(error);
+    reader->failScan(std::make_exception_ptr(wrenlow::makeScanFailure(error, detail)));
     waitFor([&] { return !coordinator().isScanning(); });
   }
 };
@@ -174,6 +181,51 @@ QImage settled(Scene& scene, MessagesAccessState state) {
   return grabWindow(scene.window());
 }
 
+// Scrolls the window's column so that `name` shows with some room above it.
+void scrollTo(Scene& scene, const char* name) {
+  QApplication::processEvents();
+  auto* area = scene.window().findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+  auto* target = scene.window().findChild<QWidget*>(QString::fromLatin1(name));
+  if (!area || !target) return;
+  const QPoint top = target->mapTo(area->widget(), QPoint(0, 0));
+  area->verticalScrollBar()->setValue(top.y() - 150);
+  QApplication::processEvents();
+}
+
+// `dialog` shown over the window, drawn where it would sit: centred on it.
+QImage withDialog(Scene& scene, QWidget& dialog) {
+  QImage picture = grabWindow(scene.window());
+  dialog.show();
+  if (!QTest::qWaitForWindowExposed(&dialog)) std::fprintf(stderr, "The dialog was not exposed\n");
+  QApplication::processEvents();
+  const QImage shown = dialog.grab().toImage();
+  QPainter painter(&picture);
+  painter.fillRect(picture.rect(), QColor(0, 0, 0, 60));
+  painter.drawImage((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2,
+                    shown);
+  return picture;
+}
+
+wrenlow::DailyActivityChart* chartOf(Scene& scene) {
+  return scene.window().findChild<wrenlow::DailyActivityChart*>(QStringLiteral("activityChart"));
+}
+
+// A month of a person whose nights grow late and whose conversations multiply.
+MessagesScanSummary changingMonthSummary() {
+  MessagesScanSummary summary = summaryOver(30, [](int back) { return back != 12; });
+  for (MessageDayAggregate& day : summary.daily) {
+    const int back =
+        static_cast<int>(QDate::fromString(QString::fromStdString(day.date), Qt::ISODate)
+                             .daysTo(QDate(2025, 3, 31)));
+    if (back < 10) {
+      day.lateNightCount = 4 + back % 3;
+      day.sentCount *= 2;
+      day.activeConversationCount += 6;
+    }
+  }
+  return summary;
+}
+
 struct State {
   const char* name;
   // Brings a fresh scene into the state and renders it.
@@ -183,7 +235,8 @@ struct State {
 const std::vector<State>& states() {
   static const std::vector<State> all = {
       {"checking", [](Scene& s) { return grabWindow(s.window()); }},
-      {"permission", [](Scene& s) { return settled(s, MessagesAccessState::needsFullDiskAccess); }},
+      {"no-database-found",
+       [](Scene& s) { return settled(s, MessagesAccessState::needsFullDiskAccess); }},
       {"unavailable", [](Scene& s) { return settled(s, MessagesAccessState::unavailable); }},
       {"ready", [](Scene& s) { return settled(s, MessagesAccessState::ready); }},
       {"scanning",
@@ -232,6 +285,71 @@ const std::vector<State>& states() {
          }
          return grabWindow(s.window());
        }},
+      {"chart-30-days",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(changingMonthSummary(), 30);
+         scrollTo(s, "activityChart");
+         return grabWindow(s.window());
+       }},
+      {"chart-90-days",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(quarterSummary());
+         scrollTo(s, "activityChart");
+         return grabWindow(s.window());
+       }},
+      {"chart-365-days",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(yearSummary(), 365);
+         scrollTo(s, "activityChart");
+         return grabWindow(s.window());
+       }},
+      {"chart-day-focused",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(changingMonthSummary(), 30);
+         scrollTo(s, "activityChart");
+         wrenlow::DailyActivityChart* chart = chartOf(s);
+         chart->setFocus(Qt::TabFocusReason);
+         for (int step = 0; step < 3; ++step) QTest::keyClick(chart, Qt::Key_Left);
+         return grabWindow(s.window());
+       }},
+      {"chart-partial-first-day",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(changingMonthSummary(), 30);
+         scrollTo(s, "activityChart");
+         wrenlow::DailyActivityChart* chart = chartOf(s);
+         chart->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(chart, Qt::Key_Home);
+         return grabWindow(s.window());
+       }},
+      {"caption-after-picker-changed",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(changingMonthSummary(), 30);
+         s.coordinator().setSelectedDays(365);
+         scrollTo(s, "summaryCaptionLabel");
+         return grabWindow(s.window());
+       }},
+      {"all-days-table",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.scan(quarterSummary());
+         auto* panel =
+             s.window().findChild<wrenlow::MessagesSummaryPanel*>(QStringLiteral("summaryBlock"));
+         panel->showAllDays();
+         return withDialog(s, *panel->allDaysDialog());
+       }},
+      {"about",
+       [](Scene& s) {
+         s.answerProbe(MessagesAccessState::ready);
+         s.app->showAbout();
+         auto* about = s.window().findChild<QDialog*>(QStringLiteral("aboutDialog"));
+         return withDialog(s, *about);
+       }},
       {"rescanning-with-summary",
        [](Scene& s) {
          s.answerProbe(MessagesAccessState::ready);
@@ -249,7 +367,7 @@ const std::vector<State>& states() {
        [](Scene& s) {
          s.answerProbe(MessagesAccessState::ready);
          s.scan(quarterSummary());
-         s.failScan(MessagesScanError::databaseUnavailable);
+         s.failScan(MessagesScanError::queryFailed, "database is locked");
          return grabWindow(s.window());
        }},
       {"file-menu-open",
@@ -302,7 +420,9 @@ int main(int argc, char** argv) {
   }
 
   const std::pair<const char*, wrenlow::CompanionPalette> palettes[] = {
-      {"light", wrenlow::CompanionPalette::light()}, {"dark", wrenlow::CompanionPalette::dark()}};
+      {"light", wrenlow::CompanionPalette::light()},
+      {"dark", wrenlow::CompanionPalette::dark()},
+      {"high-contrast-dark", wrenlow::CompanionPalette::highContrastDark()}};
   int number = 0;
   int failures = 0;
   for (const State& state : states()) {

@@ -5,6 +5,9 @@
 #include "WrenlowMac/gui/tests/program/AccessibleTree.h"
 #include "WrenlowMac/gui/tests/program/DesktopSession.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +113,25 @@ std::int64_t atUtc(int daysBack, int hour) {
   return today - daysBack * 86400 + hour * 3600 - 978307200;
 }
 
+// The names of the `count` nodes listed right after the first one named `name` that
+// follows the node named `within`: a table row's other cells after its first.
+QStringList namesAfter(const std::vector<AccessibleNode>& nodes, const QString& within,
+                       const QString& name, int count) {
+  QStringList names;
+  std::size_t start = 0;
+  while (start < nodes.size() && nodes[start].name != within) ++start;
+  for (std::size_t index = start; index < nodes.size(); ++index) {
+    if (nodes[index].name != name) continue;
+    for (std::size_t next = index + 1; next < nodes.size() && names.size() < count; ++next)
+      names << nodes[next].name;
+    break;
+  }
+  return names;
+}
+
+// The UTC day `daysBack` days before today.
+QDate utcDay(int daysBack) { return QDateTime::currentDateTimeUtc().date().addDays(-daysBack); }
+
 // The name listed just before the caption `caption`: a summary tile's value.
 QString valueBefore(const std::vector<AccessibleNode>& nodes, const QString& caption) {
   for (std::size_t index = 1; index < nodes.size(); ++index) {
@@ -140,6 +162,9 @@ TEST(WrenlowMacProgramTest, OnAnXServerTheMenuScansAndTheQuitShortcutEndsTheProg
   environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
   environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // A session without a runtime folder, as after ssh or on a bare X server: the program
+  // must still start without a warning.
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   // Qt offers its controls to assistive technology only when asked to.
   environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
   QProcess app;
@@ -186,6 +211,40 @@ TEST(WrenlowMacProgramTest, OnAnXServerTheMenuScansAndTheQuitShortcutEndsTheProg
   EXPECT_TRUE(testing::findNamed(nodes, QStringLiteral("2 sent \u00B7 1 received")));
   EXPECT_TRUE(testing::findNamed(nodes, QStringLiteral("1 sent \u00B7 0 received")));
 
+  // The chart reads each day with its date and all five figures.
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  const auto longDate = [&](int daysBack) {
+    return english.toString(utcDay(daysBack), QStringLiteral("dddd d MMMM yyyy"));
+  };
+  EXPECT_TRUE(testing::findNamed(
+      nodes, longDate(2) + QStringLiteral(": 2 sent, 1 received, 1 conversation, 0 late at "
+                                          "night, 1 character on average")));
+  EXPECT_TRUE(testing::findNamed(
+      nodes, longDate(5) + QStringLiteral(": 1 sent, 0 received, 1 conversation, 1 late at "
+                                          "night, 1 character on average")));
+  EXPECT_TRUE(testing::findNamed(
+      nodes, longDate(3) + QStringLiteral(": 0 sent, 0 received, 0 conversations, 0 late at "
+                                          "night, no text to measure")));
+
+  // Every day of the 90-day window (and the partial day it starts on) as a table.
+  const auto showAll = testing::findNamed(nodes, QStringLiteral("Show all 91 days"));
+  ASSERT_TRUE(showAll);
+  ASSERT_TRUE(tree.press(*showAll));
+  const QString twoDaysAgo = utcDay(2).toString(Qt::ISODate);
+  const QString kTable = QStringLiteral("Every day of the scan");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        nodes = tree.nodes(appName);
+        return namesAfter(nodes, kTable, twoDaysAgo, 5).size() == 5;
+      },
+      60000))
+      << namesAfter(nodes, kTable, kTable, 40).join(" | ").toStdString();
+  EXPECT_EQ(namesAfter(nodes, kTable, twoDaysAgo, 5), (QStringList{"2", "1", "1", "0", "1.0"}));
+  EXPECT_EQ(namesAfter(nodes, kTable, utcDay(5).toString(Qt::ISODate), 5),
+            (QStringList{"1", "0", "1", "1", "1.0"}));
+  EXPECT_EQ(namesAfter(nodes, kTable, utcDay(4).toString(Qt::ISODate), 5),
+            (QStringList{"0", "0", "0", "0", "\u2014"}));
+
   // The standard quit shortcut, typed on the X server's keyboard into the focused
   // window, as a person would.
   auto xdotool = [&](const QStringList& arguments) {
@@ -195,6 +254,7 @@ TEST(WrenlowMacProgramTest, OnAnXServerTheMenuScansAndTheQuitShortcutEndsTheProg
     EXPECT_TRUE(tool.waitForFinished(30000)) << tool.errorString().toStdString();
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
   };
+  // The table's window has the focus now; the quit shortcut is typed into the main one.
   xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
            QStringLiteral("--name"), QStringLiteral("^Solvane$"), QStringLiteral("windowfocus"),
            QStringLiteral("--sync")});
@@ -202,7 +262,9 @@ TEST(WrenlowMacProgramTest, OnAnXServerTheMenuScansAndTheQuitShortcutEndsTheProg
 
   ASSERT_TRUE(app.waitForFinished(30000));
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+  const QString err = QString::fromLocal8Bit(app.readAllStandardError());
+  EXPECT_EQ(app.exitCode(), 0) << err.toStdString();
+  EXPECT_FALSE(err.contains(QLatin1String("XDG_RUNTIME_DIR"))) << err.toStdString();
 }
 
 }  // namespace

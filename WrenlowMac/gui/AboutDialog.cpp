@@ -1,0 +1,102 @@
+#include "WrenlowMac/gui/AboutDialog.h"
+
+#include "Aldercore/presentation/CrisisSupport.h"
+#include "Aldercore/presentation/Disclaimer.h"
+#include "WrenlowMac/gui/widgets/PillButton.h"
+#include "WrenlowMac/gui/widgets/TextLabel.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "SolvaneVersion.h"
+
+namespace wrenlow {
+namespace {
+
+QString text(std::string_view value) {
+  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+TextLabel* wrapping(const QString& content, TextStyle style, Tint tint, QWidget* parent) {
+  auto* label = new TextLabel(content, style, tint, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog(std::shared_ptr<UrlOpener> urlOpener, QWidget* parent)
+    : QDialog(parent), m_urlOpener(std::move(urlOpener)) {
+  namespace Crisis = aldercore::CrisisSupport;
+  setObjectName(QStringLiteral("aboutDialog"));
+  setWindowTitle(QStringLiteral("About Solvane"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 24, 24, 16);
+  layout->setSpacing(10);
+
+  auto* name = new TextLabel(QStringLiteral("Solvane"), TextStyle::title2, Tint::primary, this);
+  name->setWeight(QFont::Bold);
+  layout->addWidget(name);
+  auto* version = new TextLabel(QStringLiteral("Version ") + text(solvane::kVersion),
+                                TextStyle::body, Tint::secondary, this);
+  version->setObjectName(QStringLiteral("versionLabel"));
+  layout->addWidget(version);
+  auto* disclaimer =
+      wrapping(text(aldercore::Disclaimer::text), TextStyle::body, Tint::primary, this);
+  disclaimer->setObjectName(QStringLiteral("aboutDisclaimerLabel"));
+  layout->addWidget(disclaimer);
+  layout->addSpacing(8);
+
+  auto* crisis = new QWidget(this);
+  crisis->setObjectName(QStringLiteral("crisisSupport"));
+  crisis->setAccessibleName(text(Crisis::regionAccessibilityLabel));
+  auto* crisisLayout = new QVBoxLayout(crisis);
+  crisisLayout->setContentsMargins(0, 0, 0, 0);
+  crisisLayout->setSpacing(8);
+  crisisLayout->addWidget(
+      new TextLabel(QStringLiteral("Crisis support"), TextStyle::headline, Tint::primary, crisis));
+  crisisLayout->addWidget(
+      wrapping(text(Crisis::subline), TextStyle::body, Tint::secondary, crisis));
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(10);
+  auto* call = new PillButton(text(Crisis::callLabel), PillButton::Kind::standard, crisis);
+  call->setObjectName(QStringLiteral("callCrisisLineButton"));
+  call->setAccessibleName(text(Crisis::callAccessibilityLabel));
+  connect(call, &QPushButton::clicked, this, [this] {
+    openLink(Crisis::callURLString.data(),
+             QStringLiteral("Nothing on this computer places calls: call or text 988 from a "
+                            "phone."));
+  });
+  auto* textLine = new PillButton(text(Crisis::textLabel), PillButton::Kind::standard, crisis);
+  textLine->setObjectName(QStringLiteral("textCrisisLineButton"));
+  textLine->setAccessibleName(text(Crisis::textAccessibilityLabel));
+  connect(textLine, &QPushButton::clicked, this, [this] {
+    openLink(Crisis::textURLString.data(),
+             QStringLiteral("Nothing on this computer sends text messages: text HOME to 741741 "
+                            "from a phone."));
+  });
+  buttons->addWidget(call);
+  buttons->addWidget(textLine);
+  buttons->addStretch(1);
+  crisisLayout->addLayout(buttons);
+  m_linkFallback = wrapping(QString(), TextStyle::callout, Tint::secondary, crisis);
+  m_linkFallback->setObjectName(QStringLiteral("linkFallbackLabel"));
+  m_linkFallback->setVisible(false);
+  crisisLayout->addWidget(m_linkFallback);
+  layout->addWidget(crisis);
+  layout->addStretch(1);
+
+  auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(close);
+  setMinimumWidth(520);
+}
+
+void AboutDialog::openLink(const char* link, const QString& fallback) {
+  const bool opened = m_urlOpener->open(QUrl(QString::fromLatin1(link)));
+  m_linkFallback->setText(fallback);
+  m_linkFallback->setVisible(!opened);
+}
+
+}  // namespace wrenlow

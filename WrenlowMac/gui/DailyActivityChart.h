@@ -1,0 +1,65 @@
+#pragma once
+
+#include "WrenlowMac/gui/ScanWindowDays.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace wrenlow {
+
+// Every day of a scan's window as one column: sent and received messages stacked (sent
+// at the bottom), late-night messages as a mark under the same day, a light line at each
+// week's start, month names along the time axis and round figures up the value axis.
+// Hovering a day, or moving along the days with the arrow keys once the chart has the
+// keyboard focus (Tab reaches it), shows that day's date and all five figures above the
+// columns; a screen reader reads the same text for the focused day, and each day is an
+// element of its own. Shows what it is given and keeps nothing else; GUI thread only.
+class DailyActivityChart final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit DailyActivityChart(QWidget* parent = nullptr);
+
+  // Replaces the days (oldest first) and forgets the focused day.
+  void setDays(std::vector<ScanWindowDay> days);
+  const std::vector<ScanWindowDay>& days() const { return m_days; }
+
+  // The day whose figures are shown, by index into days(); absent when none is.
+  std::optional<int> currentDay() const { return m_current; }
+  // Shows day `index`; out of range shows none.
+  void setCurrentDay(std::optional<int> index);
+
+  // "Tuesday 18 March 2025 (from 21:42): 12 sent, 18 received, 4 conversations,
+  // 2 late at night, 31 characters on average", with the default locale's figures.
+  QString dayDescription(int index) const;
+
+  // Where day `index` is drawn, in the chart's coordinates: its column and its
+  // late-night mark. Empty when out of range.
+  QRect dayRect(int index) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+signals:
+  void currentDayChanged();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  struct Geometry;
+  Geometry geometry() const;
+  std::optional<int> dayAt(QPoint position) const;
+
+  std::vector<ScanWindowDay> m_days;
+  std::optional<int> m_current;
+};
+
+}  // namespace wrenlow

@@ -1,0 +1,78 @@
+#include "WrenlowMac/gui/MessagesDatabaseDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace wrenlow {
+namespace {
+
+// An iPhone backup keeps the Messages database under the SHA-1 of its domain path.
+const QString kBackupName = QStringLiteral("3d0d7e5fb2ce288813306e4d4636395e047a3d28");
+
+class DatabaseDialogTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("backup/3d")));
+    backupFile = folder.filePath(QStringLiteral("backup/3d/") + kBackupName);
+    QFile file(backupFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SQLite format 3");
+  }
+
+  QTemporaryDir folder;
+  QString backupFile;
+};
+
+TEST_F(DatabaseDialogTest, TypingTheFullPathOfAFileWithoutAnExtensionOpensIt) {
+  // The dialog already lists the backup's folder, as after the user went there.
+  MessagesDatabaseDialog dialog(folder.filePath(QStringLiteral("backup/3d")));
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // Keyboard focus needs an active window, which a bare X server gives only on request.
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  ASSERT_TRUE(name && buttons);
+  QPushButton* open = buttons->button(QDialogButtonBox::Open);
+  ASSERT_NE(open, nullptr);
+  name->setFocus();
+  QTest::keyClicks(name, backupFile);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); })) << "Open stays disabled";
+  QTest::mouseClick(open, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; }));
+  EXPECT_EQ(dialog.selectedFiles(), QStringList{backupFile});
+}
+
+TEST_F(DatabaseDialogTest, TheColumnsFitTheDialogAtItsFirstSize) {
+  MessagesDatabaseDialog dialog(folder.filePath(QStringLiteral("backup/3d")));
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // Keyboard focus needs an active window, which a bare X server gives only on request.
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(files, nullptr);
+  ASSERT_TRUE(files->isVisible()) << "the detail view is shown";
+  QHeaderView* header = files->header();
+  ASSERT_GE(header->count(), 4);
+  int total = 0;
+  for (int column = 0; column < header->count(); ++column) {
+    if (header->isSectionHidden(column)) continue;
+    total += header->sectionSize(column);
+  }
+  EXPECT_LE(total, files->viewport()->width()) << "no column runs past the view";
+  EXPECT_GE(header->sectionSize(0), files->fontMetrics().horizontalAdvance(kBackupName))
+      << "a backup's hashed name is not cut off";
+}
+
+}  // namespace
+}  // namespace wrenlow

@@ -1,0 +1,83 @@
+// One full paint of the activity chart over a year (366 local days, every one active,
+// a late night every few days) at its width in the default 1080 × 720 window, offscreen,
+// into an image as the window's backing store would take it. The target is 2 ms.
+//   build/<name>/bench/window/wrenlow-chart-paint-bench
+#include "WrenlowMac/gui/DailyActivityChart.h"
+#include "WrenlowMac/gui/theme/CompanionPalette.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<wrenlow::ScanWindowDay> yearOfDays() {
+  std::vector<wrenlow::ScanWindowDay> days;
+  const QDate first(2024, 3, 31);
+  for (int index = 0; index <= 365; ++index) {
+    wrenlow::ScanWindowDay day;
+    day.date = first.addDays(index);
+    day.figures.date = day.date.toString(Qt::ISODate).toStdString();
+    day.figures.sentCount = 9 * (12 + (index * 37) % 41);
+    day.figures.receivedCount = 9 * (18 + (index * 53) % 67);
+    day.figures.activeConversationCount = 2 + index % 6;
+    day.figures.lateNightCount = index % 5 == 0 ? 1 + index % 4 : 0;
+    day.figures.averageMessageLength = 30.0 + index % 20;
+    days.push_back(day);
+  }
+  days.front().partialFrom = QTime(10, 0);
+  return days;
+}
+
+void BM_PaintYearChart(benchmark::State& state) {
+  wrenlow::DailyActivityChart chart;
+  chart.setPalette(wrenlow::CompanionPalette::light().widgetPalette());
+  chart.setDays(yearOfDays());
+  // The chart's width inside the Messages box of the default window.
+  chart.resize(828, chart.sizeHint().height());
+  chart.ensurePolished();
+  QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    chart.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PaintYearChart)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintYearChartWithADayFocused(benchmark::State& state) {
+  wrenlow::DailyActivityChart chart;
+  chart.setPalette(wrenlow::CompanionPalette::dark().widgetPalette());
+  chart.setDays(yearOfDays());
+  chart.resize(828, chart.sizeHint().height());
+  chart.setCurrentDay(200);
+  QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    image.fill(Qt::black);
+    chart.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PaintYearChartWithADayFocused)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(13);
+  QApplication::setFont(font);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
