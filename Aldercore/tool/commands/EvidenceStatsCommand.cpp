@@ -68,7 +68,7 @@ constexpr std::array kOptions = {
 };
 
 Json run(const Json& document, const Invocation& invocation) {
-  namespace stats = SignalEvidenceAnalyzer;
+  namespace stats = EvidenceStatistics;
   int chosen = 0;
   for (const SubcommandOption& option : kOptions) chosen += invocation.has(option.name) ? 1 : 0;
   if (chosen != 1) {
