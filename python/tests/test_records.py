@@ -24,7 +24,9 @@ def help_examples():
             if not command:
                 continue
             words = command.group(2).split()
-            options = {word[2:].replace("-", "_"): True for word in words if word.startswith("--")}
+            # In Python the document the library ships is the call without a document.
+            options = {word[2:].replace("-", "_"): True for word in words
+                       if word.startswith("--") and word != "--bundled"}
             name = "_".join(w.replace("-", "_") for w in words if not w.startswith("--"))
             document = json.loads(command.group(1)) if command.group(1) else None
             examples.append(pytest.param(name, options, document, lines[index + 1].strip(),
