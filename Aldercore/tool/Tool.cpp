@@ -129,6 +129,7 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
   const Subcommand& subcommand = *found->first;
 
   bool jsonl = false;
+  bool strict = false;
   bool onlyFiles = false;
   std::vector<std::string_view> options;
   std::optional<std::string_view> file;
@@ -141,6 +142,8 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
       return kSuccess;
     } else if (isOption && argument == "--jsonl") {
       jsonl = true;
+    } else if (isOption && argument == "--strict") {
+      strict = true;
     } else if (isOption) {
       const bool known =
           std::any_of(subcommand.options.begin(), subcommand.options.end(),
@@ -157,13 +160,13 @@ int run(std::span<const std::string_view> arguments, std::istream& in, std::ostr
     }
   }
 
-  const Invocation invocation(options);
+  const Invocation invocation(options, strict);
   const auto runOn = [&](std::istream& input) {
     return jsonl ? runLines(subcommand, invocation, input, out, err)
                  : runDocument(subcommand, invocation, input, out, err);
   };
   if (!file && !jsonl && subcommand.defaultDocument) {
-    return runParsedDocument(subcommand, invocation, subcommand.defaultDocument(), out, err);
+    return runText(subcommand, invocation, subcommand.defaultDocument(), out, err);
   }
   if (!file || *file == "-") return runOn(in);
 

@@ -127,7 +127,7 @@ TEST(DashboardSnapshotTest, OnlyRowsAndACorrelationTierMakeASnapshotNonEmpty) {
        false},
       {"one health day",
        {std::nullopt,
-        HealthTier{.healthRaw = LossyArray<HealthDay>({HealthDay{.date = "2025-01-01"}})}},
+        HealthTier{.health = LossyArray<HealthDay>({HealthDay{.date = "2025-01-01"}})}},
        false},
       {"one device aggregate",
        {std::nullopt, HealthTier{.onDeviceAggregatesRaw = LossyArray<OnDeviceAggregate>(

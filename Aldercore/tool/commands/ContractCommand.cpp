@@ -8,14 +8,15 @@
 namespace aldercore::tool {
 namespace {
 
-Json run(const Json& document, const Invocation&) {
-  const auto contract = JSONCoders::decoder().decodeJSON<SignalProcessingContract>(document);
+std::string run(const Document& document, const Invocation&) {
+  const auto contract = decodeDocument<SignalProcessingContract>(document);
   return encodeResult(IOSAggregateSignalContract::validate(contract));
 }
 
-Json bundledContract() { return encodeResult(BundledSignalProcessingContract::value()); }
+std::string bundledContract() { return encodeResult(BundledSignalProcessingContract::value()); }
 
-std::string refusal(const Json& issues) {
+std::string refusal(std::string_view result) {
+  const auto issues = JSONCoders::decoder().decode<std::vector<std::string>>(result);
   if (issues.empty()) return {};
   return "the contract has " + std::to_string(issues.size()) +
          (issues.size() == 1 ? " issue" : " issues");

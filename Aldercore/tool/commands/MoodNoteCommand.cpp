@@ -13,7 +13,7 @@ struct MoodNoteArguments {
   static constexpr auto codingFields = fields(field("text", &MoodNoteArguments::text));
 };
 
-Json run(const Json& document, const Invocation&) {
+std::string run(const Document& document, const Invocation&) {
   return encodeResult(
       MoodNoteFeatureExtractor::features(decodeArguments<MoodNoteArguments>(document).text));
 }

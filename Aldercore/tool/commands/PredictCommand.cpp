@@ -16,7 +16,7 @@ struct PredictArguments {
              field("daysToPredict", &PredictArguments::daysToPredict));
 };
 
-Json run(const Json& document, const Invocation&) {
+std::string run(const Document& document, const Invocation&) {
   const auto arguments = decodeArguments<PredictArguments>(document);
   return encodeResult(Predictor::predictNextStates(arguments.history, arguments.daysToPredict));
 }

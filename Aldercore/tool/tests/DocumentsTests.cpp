@@ -13,6 +13,8 @@
 namespace aldercore::tool {
 namespace {
 
+// A blank line gives a blank line (so that output lines stay aligned with input lines),
+// and a fault in a line's text is placed within that line.
 TEST(DocumentsTest, JsonlGivesOneLinePerLineAndGoesOnAfterABadOne) {
   const ToolRun run = runTool({"mood-note", "--jsonl"},
                               "{\"text\":\"I ALWAYS fail\"}\n"
@@ -27,12 +29,9 @@ TEST(DocumentsTest, JsonlGivesOneLinePerLineAndGoesOnAfterABadOne) {
       "{\"sentiment\":-0.4588,\"absolutistRatio\":0.3333,\"length\":13.0}\n"
       "{\"error\":{\"line\":2,\"path\":\"text\",\"message\":\"expected a string but found a "
       "number\"}}\n"
-      "{\"error\":{\"line\":3,\"message\":\"not JSON: parse error at line 1, column 1: syntax "
-      "error while parsing value - unexpected end of input; expected '[', '{', or a "
-      "literal\"}}\n"
-      "{\"error\":{\"line\":4,\"message\":\"not JSON: parse error at line 1, column 9: syntax "
-      "error while parsing value - unexpected end of input; expected '[', '{', or a "
-      "literal\"}}\n"
+      "\n"
+      "{\"error\":{\"line\":4,\"message\":\"the text is not valid JSON: a value is missing, at "
+      "the end of the text\"}}\n"
       "{\"sentiment\":0.0,\"absolutistRatio\":0.0,\"length\":0.0}\n"
       "{\"error\":{\"line\":6,\"path\":\"mood\",\"message\":\"not an argument here; the keys "
       "are \\\"text\\\"\"}}\n");

@@ -274,7 +274,8 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"classify"},
        R"({"day":{"date":"2024-03-01","sleep_hours":7,"posts":1,"sentiment":0,"steps":0},)"
        R"("selfReported":{"state":"Mania","confidence":80,"source":"algorithmic"}})",
-       R"(selfReported.source: cannot initialize SelfReportSource from invalid value "algorithmic")"},
+       R"(selfReported.source: cannot initialize SelfReportSource from invalid value "algorithmic"; )"
+       R"(the valid values are "manual", "keyword")"},
       {"a day without its steps",
        {"classify"},
        R"({"days":[{"date":"2024-03-01","sleep_hours":7,"posts":1,"sentiment":0}]})",
@@ -290,7 +291,9 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"a legacy adjective as a state",
        {"shadow"},
        R"({"days":[{"date":"2024-03-01","circadianState":"Manic"}]})",
-       R"(days[0].circadianState: cannot initialize BipolarState from invalid value "Manic")"},
+       R"(days[0].circadianState: cannot initialize BipolarState from invalid value "Manic"; )"
+       R"(the valid values are "Psychosis", "Mixed Episode", "Mania", "Hypomania", "Euthymia", )"
+       R"("Dysthymia", "Moderate Depression", "Severe Depression", "Unknown")"},
       {"an interval without its end",
        {"sleep"},
        R"({"intervals":[{"start":"2024-01-15T01:00:00Z"}],"calendar":"UTC","gapMergeMinutes":15})",
@@ -299,7 +302,8 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"sleep"},
        R"({"intervals":[{"start":"01:00","end":"2024-01-15T06:00:00Z"}],"calendar":"UTC",)"
        R"("gapMergeMinutes":15})",
-       R"(intervals[0].start: expected an ISO 8601 date but found "01:00")"},
+       R"(intervals[0].start: expected an ISO 8601 date-time such as "2026-03-01T08:15:00Z" )"
+       R"((whole seconds, "Z" or an offset such as "+01:00") but found "01:00")"},
       {"a time zone that does not exist",
        {"sleep"},
        R"({"intervals":[],"calendar":"Mars/Olympus","gapMergeMinutes":15})",
@@ -317,7 +321,9 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"evidence"},
        R"({"sourceIDs":[],"observations":[],"labels":[{"date":"2024-03-01","state":"Low"}],)"
        R"("minimumDaysPerGroup":1,"clearAssociationThreshold":0.5})",
-       R"(labels[0].state: cannot initialize BipolarState from invalid value "Low")"},
+       R"(labels[0].state: cannot initialize BipolarState from invalid value "Low"; )"
+       R"(the valid values are "Psychosis", "Mixed Episode", "Mania", "Hypomania", "Euthymia", )"
+       R"("Dysthymia", "Moderate Depression", "Severe Depression", "Unknown")"},
       {"pairs without their minimum",
        {"evidence", "--pairs"},
        R"({"observations":[]})",
@@ -325,7 +331,8 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"an aggregation that does not exist",
        {"trend"},
        R"({"data":[],"valueKey":"mood","aggregation":"mean"})",
-       R"(aggregation: expected "sum" or "average" but found "mean")"},
+       R"(aggregation: cannot initialize TrendAggregation from invalid value "mean"; the valid )"
+       R"(values are "sum", "average")"},
       {"an item without the metric",
        {"trend"},
        R"({"data":[{"date":"2024-03-05T00:00:00Z","mood":2},{"date":"2024-03-06T00:00:00Z","Mood":2}],)"
@@ -342,7 +349,15 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"a data type that does not exist",
        {"aggregate-id"},
        R"({"date":"2026-03-01","dataType":"photos","value":12,"unit":"count"})",
-       R"(dataType: cannot initialize AggregateRecordV2.DataType from invalid value "photos")"},
+       R"(dataType: cannot initialize AggregateRecordV2.DataType from invalid value "photos"; the )"
+       R"(valid values are "motion_active_minutes_daily", "calendar_event_count_daily", )"
+       R"("calendar_busy_minutes_daily", "calendar_late_night_event_count_daily", )"
+       R"("photo_count_daily", "weather_temperature_max_c_daily", )"
+       R"("weather_temperature_min_c_daily", "weather_sunshine_minutes_daily", )"
+       R"("weather_daylight_minutes_daily", "weather_precipitation_mm_daily", )"
+       R"("weather_code_daily", "workout_count_daily", "workout_minutes_daily", )"
+       R"("workout_type_diversity_daily", "workout_late_evening_minutes_daily", )"
+       R"("exercise_minutes_daily", "stand_hours_daily", "active_energy_kcal_daily")"},
       {"a deletion marked false",
        {"aggregate-id"},
        R"({"date":"2026-03-01","dataType":"photo_count_daily","deleted":false})",
@@ -354,8 +369,7 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"text that is not JSON",
        {"mood-note"},
        R"({"text":"unfinished)",
-       "not JSON: parse error at line 1, column 20: syntax error while parsing value - invalid "
-       "string: missing closing quote; last read: '\"unfinished'"},
+       "the text is not valid JSON: the string is not closed, at the end of the text"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
