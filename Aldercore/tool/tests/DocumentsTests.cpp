@@ -105,3 +105,68 @@ TEST(DocumentsTest, AFailingReadOrWriteIsAnIOFailure) {
 
 }  // namespace
 }  // namespace aldercore::tool
+
+namespace aldercore::tool {
+namespace {
+
+TEST(DocumentsTest, KeysThatNoRecordDeclaresAreReportedOrRefusedWhenStrict) {
+  const std::string day =
+      R"({"date":"2024-03-10","sleep_hours":3.5,"posts":20,"sentiment":0.1,"steps":9000)";
+  struct Row {
+    const char* name;
+    std::string input;
+    std::string warning;  // after "aldercore classify: "
+    std::string error;    // with --strict
+  };
+  const std::vector<Row> rows = {
+      {"a misspelt key, with the nearest known one",
+       R"({"days":[)" + day + "}," + day + R"(,"sentiment_stddev":0.5}]})",
+       "days[1]: sentiment_stddev is not a field of DailyMetrics and was ignored; did you mean "
+       "sentiment_stdev?",
+       "days[1]: sentiment_stddev is not a field of DailyMetrics; did you mean sentiment_stdev?"},
+      {"a swapped pair of letters", R"({"day":)" + day + R"(,"avg_hvr":null}})",
+       "day: avg_hvr is not a field of DailyMetrics and was ignored; did you mean avg_hrv?",
+       "day: avg_hvr is not a field of DailyMetrics; did you mean avg_hrv?"},
+      {"a key near nothing", R"({"day":)" + day + R"(,"weather":"rain"}})",
+       "day: weather is not a field of DailyMetrics and was ignored",
+       "day: weather is not a field of DailyMetrics"},
+      {"a day key that names no day",
+       R"({"day":{"date":"2024-02-30","sleep_hours":7,"posts":1,"sentiment":0,"steps":1}})",
+       "day.date: 2024-02-30 is not a calendar day and was read as given",
+       "day.date: 2024-02-30 is not a calendar day"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ToolRun lenient = runTool({"classify"}, row.input);
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_NE(lenient.out, "");
+    EXPECT_EQ(lenient.err, "aldercore classify: " + row.warning + "\n");
+
+    const ToolRun strict = runTool({"classify", "--strict"}, row.input);
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(strict.err, "aldercore classify: " + row.error + "\n");
+  }
+}
+
+TEST(DocumentsTest, JsonlReportsIgnoredKeysByLineAndRefusesThemWhenStrict) {
+  const std::string line =
+      R"({"day":{"date":"2024-03-10","sleep_hours":7,"posts":1,"sentiment":0,"steps":1,)"
+      R"("step":2}})"
+      "\n";
+  const ToolRun strict = runTool({"classify", "--jsonl", "--strict"}, line);
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_EQ(strict.out,
+            R"({"error":{"line":1,"path":"day","message":"step is not a field of DailyMetrics; )"
+            R"(did you mean steps?"}})"
+            "\n");
+  const ToolRun lenient = runTool({"classify", "--jsonl"}, "\n" + line);
+  EXPECT_EQ(lenient.status, 0);
+  EXPECT_EQ(lenient.out.substr(0, 2), "\n{");
+  EXPECT_EQ(lenient.err,
+            "aldercore classify: line 2: day: step is not a field of DailyMetrics and was "
+            "ignored; did you mean steps?\n");
+}
+
+}  // namespace
+}  // namespace aldercore::tool
