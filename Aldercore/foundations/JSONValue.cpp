@@ -1,6 +1,7 @@
 #include "Aldercore/foundations/JSONValue.h"
 
 #include "Aldercore/foundations/DecodingError.h"
+#include "Aldercore/foundations/JSONStringBytes.h"
 #include "Aldercore/foundations/UTF8.h"
 
 #include <cstring>
@@ -9,16 +10,6 @@
 
 namespace aldercore {
 namespace {
-
-constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;  // 0x0101...01
-
-// True when one of the eight bytes of `word` is a quotation mark, a backslash or a
-// control character: the bytes a string scan must stop at.
-bool stopsStringScan(std::uint64_t word) {
-  const auto hasZero = [](std::uint64_t x) { return (x - kOnes) & ~x & (kOnes * 0x80); };
-  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & (kOnes * 0x80);
-  return (hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\')) | below20) != 0;
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -284,10 +275,9 @@ private:
     const std::size_t size = m_text.size();
     while (true) {
       while (m_at + 8 <= size) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + m_at, sizeof word);
-        if (stopsStringScan(word)) break;
-        beyondASCII = beyondASCII || (word & (kOnes * 0x80)) != 0;
+        const std::uint64_t word = json_detail::loadWord(data + m_at);
+        if (json_detail::hasByteToEscape(word)) break;
+        beyondASCII = beyondASCII || json_detail::hasNonASCII(word);
         m_at += 8;
       }
       if (m_at >= size) fail("the string is not closed");
