@@ -104,6 +104,8 @@ public:
       fail("the text is longer than 4 GiB");
     }
     m_nodes.reserve(m_text.size() / 8 + 4);
+    // A byte order mark may start UTF-8 text; it is no part of the value.
+    if (m_text.starts_with("\xEF\xBB\xBF")) m_at = 3;
     skipWhitespace();
     while (true) {
       beginValue();

@@ -15,7 +15,8 @@ class JSONValue;
 // pointing back into the text, which must outlive the document. Strings keep their
 // escapes until asked for; numbers keep their text, so a number is judged only by
 // the field it is read into (a whole number reads exactly, "1e400" fails where it is
-// read). The text must be one JSON value with nothing after it but whitespace, in
+// read). The text must be one JSON value (after a UTF-8 byte order mark, if any)
+// with nothing after it but whitespace, in
 // well-formed UTF-8, with no NUL byte outside an escape; anything else throws
 // DecodingError (dataCorrupted, at the document) naming the byte where it broke.
 class JSONDocument {

@@ -34,6 +34,8 @@ TEST(JSONDocumentTest, AcceptsJSONAndRefusesEverythingElse) {
       {"a scalar alone", "-0.5e-3", true},
       {"whitespace around", " \t\r\n[1 , 2]\n ", true},
       {"an escaped NUL inside a string", R"(["a\u0000b"])", true},
+      {"a byte order mark first", "\xEF\xBB\xBF[1]", true},
+      {"a byte order mark later", "[1]\xEF\xBB\xBF", false},
       {"a surrogate pair", R"(["\ud83d\ude00"])", true},
       {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), true},
       {"a NUL after the document", "{\"text\":\"hi\"}\0garbage"s, false},
