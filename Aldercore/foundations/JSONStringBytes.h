@@ -29,4 +29,12 @@ inline std::uint64_t loadWord(const char* data) {
   return word;
 }
 
+// The last `count` (fewer than eight) bytes at `data`, padded with a byte that is
+// plain ASCII and needs no escape.
+inline std::uint64_t loadTail(const char* data, std::size_t count) {
+  char padded[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
+  std::memcpy(padded, data, count);
+  return loadWord(padded);
+}
+
 }  // namespace aldercore::json_detail

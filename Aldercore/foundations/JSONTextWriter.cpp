@@ -88,7 +88,9 @@ void JSONTextWriter::appendQuoted(std::string_view text) {
   while (i < size) {
     // Most text needs no escape: eight bytes at a time while none does.
     while (i + 8 <= size && !json_detail::hasByteToEscape(json_detail::loadWord(data + i))) i += 8;
-    if (i >= size) break;
+    if (i + 8 > size && !json_detail::hasByteToEscape(json_detail::loadTail(data + i, size - i))) {
+      break;
+    }
     const auto byte = static_cast<unsigned char>(data[i]);
     if (!needsEscape(byte)) {
       ++i;

@@ -6,6 +6,8 @@
 namespace aldercore::UTF8 {
 namespace {
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
 // The length of the well-formed sequence starting at `at` (which is not ASCII), or 0.
 std::size_t sequenceLength(const unsigned char* bytes, std::size_t at, std::size_t size) {
   const unsigned char lead = bytes[at];
@@ -41,10 +43,14 @@ std::optional<std::size_t> firstInvalidByte(std::string_view text) {
     while (at + 8 <= size) {
       std::uint64_t word = 0;
       std::memcpy(&word, bytes + at, sizeof word);
-      if ((word & 0x8080808080808080ull) != 0) break;
+      if ((word & kHighBits) != 0) break;
       at += 8;
     }
-    if (at >= size) break;
+    if (at + 8 > size) {  // the tail, padded with zero bytes
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + at, size - at);
+      if ((word & kHighBits) == 0) break;
+    }
     if (bytes[at] < 0x80) {
       ++at;
       continue;
