@@ -93,9 +93,11 @@ void appendUnescaped(std::string_view raw, std::string& out) {
 
 }  // namespace
 
-// Reads the text in one pass without recursion (so nesting depth costs only memory).
+// Reads the text in one pass without recursion.
 class JSONDocumentParser {
 public:
+  static constexpr std::size_t kMaximumDepth = 10'000;
+
   JSONDocumentParser(std::string_view text, JSONDocument& document)
       : m_text(text), m_document(document), m_nodes(document.m_nodes) {}
 
@@ -189,6 +191,9 @@ private:
     switch (c) {
       case '{':
       case '[': {
+        // Nothing the library reads nests deeply; a cap keeps a text of brackets from
+        // taking memory many times its size.
+        if (m_open.size() == kMaximumDepth) fail("values nested deeper than 10,000 levels");
         const bool isObject = c == '{';
         const auto node =
             push(isObject ? JSONValue::Kind::object : JSONValue::Kind::array, 0, 0, 0);

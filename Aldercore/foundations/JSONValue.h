@@ -16,7 +16,7 @@ class JSONValue;
 // escapes until asked for; numbers keep their text, so a number is judged only by
 // the field it is read into (a whole number reads exactly, "1e400" fails where it is
 // read). The text must be one JSON value (after a UTF-8 byte order mark, if any)
-// with nothing after it but whitespace, in
+// with nothing after it but whitespace, nested at most 10,000 levels deep, in
 // well-formed UTF-8, with no NUL byte outside an escape; anything else throws
 // DecodingError (dataCorrupted, at the document) naming the byte where it broke.
 class JSONDocument {
