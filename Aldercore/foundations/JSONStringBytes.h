@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -29,12 +30,28 @@ inline std::uint64_t loadWord(const char* data) {
   return word;
 }
 
-// The last `count` (fewer than eight) bytes at `data`, padded with a byte that is
-// plain ASCII and needs no escape.
-inline std::uint64_t loadTail(const char* data, std::size_t count) {
-  char padded[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
-  std::memcpy(padded, data, count);
-  return loadWord(padded);
+// The `count` (fewer than eight) bytes at `data` in one word, for the tests above:
+// from four bytes on, two overlapping four-byte loads (each byte is in the word, some
+// twice); below that, byte by byte over `padding`. A stack copy would stall the load.
+inline std::uint64_t loadTail(const char* data, std::size_t count, std::uint64_t padding) {
+  if (count >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, data, sizeof first);
+    std::memcpy(&last, data + count - 4, sizeof last);
+    return first | (std::uint64_t{last} << 32);
+  }
+  std::uint64_t word = padding;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto shift = 8 * i;
+    word = (word & ~(std::uint64_t{0xFF} << shift)) |
+           (std::uint64_t{static_cast<unsigned char>(data[i])} << shift);
+  }
+  return word;
 }
+
+// Padding that needs no escape ("aaaaaaaa") and padding that is ASCII (zero bytes).
+inline constexpr std::uint64_t kPlainPadding = ~std::uint64_t{0} / 255 * 'a';
+inline constexpr std::uint64_t kASCIIPadding = 0;
 
 }  // namespace aldercore::json_detail

@@ -88,7 +88,8 @@ void JSONTextWriter::appendQuoted(std::string_view text) {
   while (i < size) {
     // Most text needs no escape: eight bytes at a time while none does.
     while (i + 8 <= size && !json_detail::hasByteToEscape(json_detail::loadWord(data + i))) i += 8;
-    if (i + 8 > size && !json_detail::hasByteToEscape(json_detail::loadTail(data + i, size - i))) {
+    if (i + 8 > size && !json_detail::hasByteToEscape(json_detail::loadTail(
+                            data + i, size - i, json_detail::kPlainPadding))) {
       break;
     }
     const auto byte = static_cast<unsigned char>(data[i]);

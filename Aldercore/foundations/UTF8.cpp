@@ -1,5 +1,7 @@
 #include "Aldercore/foundations/UTF8.h"
 
+#include "Aldercore/foundations/JSONStringBytes.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -46,10 +48,9 @@ std::optional<std::size_t> firstInvalidByte(std::string_view text) {
       if ((word & kHighBits) != 0) break;
       at += 8;
     }
-    if (at + 8 > size) {  // the tail, padded with zero bytes
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes + at, size - at);
-      if ((word & kHighBits) == 0) break;
+    if (at + 8 > size && !json_detail::hasNonASCII(json_detail::loadTail(
+                             text.data() + at, size - at, json_detail::kASCIIPadding))) {
+      break;
     }
     if (bytes[at] < 0x80) {
       ++at;
