@@ -195,6 +195,17 @@ TEST(DashboardSnapshotCodingTest, UnreadableRowsAreDroppedAndNotWrittenBack) {
             R"("unit":"count","sourceType":"healthkit","sourceInstanceKey":"a"}]}})");
 }
 
+// A number beyond the doubles fails only the row that reads it.
+TEST(DashboardSnapshotCodingTest, ARowWithANumberBeyondTheDoublesIsDropped) {
+  const DashboardSnapshot snapshot =
+      decode(R"({"health":{"health":[{"date":"2025-01-01","sleep_hours":1e400},)"
+             R"({"date":"2025-01-02","sleep_hours":7.5}]}})");
+  ASSERT_TRUE(snapshot.health.has_value());
+  ASSERT_EQ(snapshot.health->days().size(), 1u);
+  EXPECT_EQ(snapshot.health->days()[0].date, "2025-01-02");
+  EXPECT_EQ(snapshot.health->days()[0].sleepHours, 7.5);
+}
+
 TEST(DashboardSnapshotCodingTest, AMalformedTierFailsTheWholeDocumentAtItsPath) {
   struct Row {
     const char* name;

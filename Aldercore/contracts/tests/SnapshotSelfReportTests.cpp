@@ -208,6 +208,14 @@ TEST(SnapshotSelfReportListTest, KeepsReadableReportsInOrder) {
   EXPECT_TRUE(JSONCoders::decoder().decode<SnapshotSelfReportList>("[]").reports.empty());
 }
 
+// A number beyond the doubles fails its element alone, as any other unreadable value.
+TEST(SnapshotSelfReportListTest, AnElementThatIsANumberBeyondTheDoublesIsSkipped) {
+  const auto list = JSONCoders::decoder().decode<SnapshotSelfReportList>(
+      R"([1e400,{"date":"2024-05-02","state":"Euthymia","confidence":-1e400}])");
+  EXPECT_EQ(list.reports,
+            (std::vector<SnapshotSelfReport>{{.date = "2024-05-02", .state = "Euthymia"}}));
+}
+
 TEST(SnapshotSelfReportListTest, OnlyAnArrayIsAList) {
   for (const char* text :
        {R"({"reports":[]})", R"({"date":"2024-05-01","state":"Mania"})", "null", R"("[]")"}) {
