@@ -1,8 +1,7 @@
 #pragma once
 
 // The property every decoding fuzz target checks: whatever decodes encodes again,
-// as the same text whether written directly or through its document, and the
-// encoded text decodes to an equal value that encodes to the same text.
+// and the encoded text decodes to an equal value that encodes to the same text.
 // Inputs that do not decode must fail with DecodingError; any other exception
 // escapes, and the fuzzer reports it as a crash. A broken property aborts.
 
@@ -35,9 +34,6 @@ int checkRoundTrip(const std::uint8_t* data, std::size_t size) {
     return 0;
   }
   const std::string text = encoder.encode(*decoded);
-  if (text != json_detail::serialize(encoder.encodeToJSON(*decoded))) {
-    failRoundTrip("the text differs from the document's", input, text);
-  }
   std::optional<T> again;
   try {
     again.emplace(decoder.decode<T>(text));

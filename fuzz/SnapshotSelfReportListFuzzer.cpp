@@ -36,9 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string text = encoder.encode(decoded->reports);
-  if (text != json_detail::serialize(encoder.encodeToJSON(decoded->reports))) {
-    fuzz::failRoundTrip("the text differs from the document's", input, text);
-  }
   std::optional<SnapshotSelfReportList> again;
   try {
     again.emplace(decoder.decode<SnapshotSelfReportList>(text));

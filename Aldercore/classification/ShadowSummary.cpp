@@ -8,6 +8,4 @@ void ShadowSummary::encodeAfterFields(KeyedEncodingContainer& container) const {
   container.encode("lift", lift());
 }
 
-void ShadowSummary::decodeAfterFields(const KeyedDecodingContainer&, ShadowSummary&) {}
-
 }  // namespace aldercore

@@ -23,7 +23,6 @@ struct ShadowSummary {
              field("circadianAccuracy", &ShadowSummary::circadianAccuracy),
              field("baselineAccuracy", &ShadowSummary::baselineAccuracy));
   void encodeAfterFields(KeyedEncodingContainer& container) const;
-  static void decodeAfterFields(const KeyedDecodingContainer& container, ShadowSummary& decoded);
 
   bool operator==(const ShadowSummary&) const = default;
 };

@@ -9,7 +9,7 @@ template struct LossyArrayField<OnDeviceAggregate>;
 
 const std::vector<HealthDay>& HealthTier::days() const {
   static const std::vector<HealthDay> none;
-  return healthRaw ? healthRaw->elements : none;
+  return health ? health->elements : none;
 }
 
 const std::vector<OnDeviceAggregate>& HealthTier::onDeviceAggregates() const {

@@ -13,7 +13,7 @@ namespace aldercore {
 // The health tier: one row per day and the values devices computed. Rows that
 // cannot be read were dropped on decoding.
 struct HealthTier {
-  std::optional<LossyArray<HealthDay>> healthRaw{};
+  std::optional<LossyArray<HealthDay>> health{};
   std::optional<LossyArray<OnDeviceAggregate>> onDeviceAggregatesRaw{};
 
   // The day rows, or an empty list when there are none.
@@ -22,7 +22,7 @@ struct HealthTier {
   const std::vector<OnDeviceAggregate>& onDeviceAggregates() const;
 
   static constexpr auto codingFields =
-      fields(field("health", &HealthTier::healthRaw, LossyArrayField<HealthDay>{}),
+      fields(field("health", &HealthTier::health, LossyArrayField<HealthDay>{}),
              field("onDeviceAggregates", &HealthTier::onDeviceAggregatesRaw,
                    LossyArrayField<OnDeviceAggregate>{}));
 

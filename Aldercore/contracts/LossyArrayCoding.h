@@ -9,23 +9,22 @@ namespace aldercore {
 
 template <class T>
 struct JSONCoding<LossyArray<T>> {
-  static Json encode(const LossyArray<T>& value, const JSONEncoder& encoder,
-                     const CodingPath& path) {
-    return JSONCoding<std::vector<T>>::encode(value.elements, encoder, path);
-  }
   static void write(const LossyArray<T>& value, JSONTextWriter& writer, const JSONEncoder& encoder,
                     const CodingPath& path) {
     JSONCoding<std::vector<T>>::write(value.elements, writer, encoder, path);
   }
 
   // Only a decoding failure skips an element; anything else (out of memory) propagates.
-  static LossyArray<T> decode(const Json& value, const JSONDecoder& decoder,
+  static LossyArray<T> decode(const JSONValue& value, const JSONDecoder& decoder,
                               const CodingPath& path) {
-    if (!value.is_array()) json_detail::throwTypeMismatch(value, path, "an array");
+    if (value.kind() != JSONValue::Kind::array) {
+      json_detail::throwTypeMismatch(value, path, "an array");
+    }
     LossyArray<T> result;
     result.elements.reserve(value.size());
     std::size_t index = 0;
-    for (const Json& element : value) {
+    const JSONValue end = value.endOfChildren();
+    for (JSONValue element = value.firstChild(); element != end; element = element.next()) {
       const CodingPath elementPath(path, index++);
       try {
         result.elements.push_back(JSONCoding<T>::decode(element, decoder, elementPath));

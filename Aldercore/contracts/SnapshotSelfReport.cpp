@@ -1,27 +1,12 @@
 #include "Aldercore/contracts/SnapshotSelfReport.h"
 
 #include "Aldercore/foundations/ISO8601.h"
+#include "Aldercore/foundations/Int64Range.h"
 #include "Aldercore/foundations/JSONCoding.h"
 
 #include <cmath>
-#include <limits>
 
 namespace aldercore {
-namespace {
-
-// The value under `key`, or nothing when the key is missing or null.
-const Json* presentValue(const KeyedDecodingContainer& container, std::string_view key) {
-  const auto found = container.object().find(key);
-  if (found == container.object().end() || found->is_null()) return nullptr;
-  return &*found;
-}
-
-// 2^63 as a double: the first value above the signed 64-bit range. A double of
-// exactly -2^63 is what texts just below the range round to, so the range is open
-// at both ends, as for integers read strictly.
-constexpr double kTwoToThe63 = 9223372036854775808.0;
-
-}  // namespace
 
 void SnapshotSelfReport::ConfidenceCoding::encode(KeyedEncodingContainer& container,
                                                   std::string_view key,
@@ -31,19 +16,13 @@ void SnapshotSelfReport::ConfidenceCoding::encode(KeyedEncodingContainer& contai
 
 std::optional<std::int64_t> SnapshotSelfReport::ConfidenceCoding::decode(
     const KeyedDecodingContainer& container, std::string_view key) {
-  const Json* value = presentValue(container, key);
-  if (value == nullptr) return std::nullopt;
-  if (value->is_number_unsigned()) {
-    const auto number = value->get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int64_t>(number);
-  }
-  if (value->is_number_integer()) return value->get<std::int64_t>();
-  if (!value->is_number_float()) return std::nullopt;
-  const double rounded = std::round(value->get<double>());  // halves away from zero
-  if (!(rounded > -kTwoToThe63 && rounded < kTwoToThe63)) return std::nullopt;  // NaN too
+  // A whole number that 64 bits hold reads exactly; any other number is rounded.
+  if (auto exact = container.decodeIfReadable<std::int64_t>(key)) return exact;
+  const auto number = container.decodeIfReadable<double>(key);
+  if (!number) return std::nullopt;
+  const double rounded = std::round(*number);  // halves away from zero
+  // -2^63 is in range (texts just below it round to it); 2^63 is not. NaN fails too.
+  if (!(rounded >= -kTwoToThe63 && rounded < kTwoToThe63)) return std::nullopt;
   return static_cast<std::int64_t>(rounded);
 }
 
@@ -55,13 +34,9 @@ void SnapshotSelfReport::ObservedAtCoding::encode(KeyedEncodingContainer& contai
 
 std::optional<Instant> SnapshotSelfReport::ObservedAtCoding::decode(
     const KeyedDecodingContainer& container, std::string_view key) {
-  const Json* value = presentValue(container, key);
-  if (value == nullptr || !value->is_string()) return std::nullopt;
-  const auto instant = ISO8601::parseInstant(value->get_ref<const std::string&>());
-  // "0001-01-01T00:00:00+01:00" reads, but lies before the first year the text can
-  // name in UTC: a report holding it could never be written back.
-  if (!instant || !ISO8601::format(*instant)) return std::nullopt;
-  return instant;
+  const auto text = container.decodeIfReadable<std::string>(key);
+  if (!text) return std::nullopt;
+  return ISO8601::parseInstant(*text);
 }
 
 }  // namespace aldercore

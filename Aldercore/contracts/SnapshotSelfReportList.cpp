@@ -4,15 +4,10 @@
 
 namespace aldercore {
 
-template <class JsonValue>
-SnapshotSelfReportList JSONCoding<SnapshotSelfReportList>::decode(const JsonValue& value,
+SnapshotSelfReportList JSONCoding<SnapshotSelfReportList>::decode(const JSONValue& value,
                                                                   const JSONDecoder& decoder,
                                                                   const CodingPath& path) {
   return {JSONCoding<LossyArray<SnapshotSelfReport>>::decode(value, decoder, path).elements};
 }
-
-template SnapshotSelfReportList JSONCoding<SnapshotSelfReportList>::decode<Json>(const Json&,
-                                                                                 const JSONDecoder&,
-                                                                                 const CodingPath&);
 
 }  // namespace aldercore

@@ -16,16 +16,14 @@ struct SnapshotSelfReportList {
 };
 
 class JSONDecoder;
+class JSONValue;
 class CodingPath;
 template <class T>
 struct JSONCoding;
 
-// Declared here without the JSON library: the JSON value type is a template
-// parameter, instantiated for the kit's one JSON type in SnapshotSelfReportList.cpp.
 template <>
 struct JSONCoding<SnapshotSelfReportList> {
-  template <class JsonValue>
-  static SnapshotSelfReportList decode(const JsonValue& value, const JSONDecoder& decoder,
+  static SnapshotSelfReportList decode(const JSONValue& value, const JSONDecoder& decoder,
                                        const CodingPath& path);
 };
 

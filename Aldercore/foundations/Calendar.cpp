@@ -46,6 +46,8 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const icu::TimeZone& zone) 
   UErrorCode status = U_ZERO_ERROR;
   auto calendar =
       std::make_unique<icu::GregorianCalendar>(zone, icu::Locale("en_US_POSIX"), status);
+  // Gregorian before 1582 too (proleptic), as the day keys and every text form are.
+  calendar->setGregorianChange(kProlepticGregorianChange, status);
   if (U_FAILURE(status)) return nullptr;
   return calendar;
 }

@@ -2,6 +2,7 @@
 
 #include "Aldercore/foundations/DateComponents.h"
 #include "Aldercore/foundations/Instant.h"
+#include "Aldercore/foundations/JSONFields.h"
 
 #include <memory>
 #include <optional>
@@ -9,6 +10,11 @@
 #include <string_view>
 
 namespace aldercore {
+
+// The Julian-to-Gregorian change every ICU calendar of the library is given, in
+// milliseconds since 1970: before the first instant ICU handles, so that the
+// Gregorian rules apply to every year (proleptic), as in the day keys' arithmetic.
+inline constexpr double kProlepticGregorianChange = -184303902528000000.0;
 
 // A Gregorian calendar in one time zone (on ICU). Every operation answers
 // nothing, instead of failing, when ICU cannot represent the instant or the
@@ -58,6 +64,17 @@ private:
   explicit Calendar(std::shared_ptr<const Zone> zone);
 
   std::shared_ptr<const Zone> m_zone;
+};
+
+// A calendar travels in JSON as the IANA name of its time zone ("Europe/Berlin").
+template <>
+struct JSONText<Calendar> {
+  static constexpr std::string_view typeName = "Calendar";
+  static constexpr std::string_view expected = "an IANA time zone such as \"Europe/Berlin\"";
+  static std::string format(const Calendar& calendar) { return calendar.timeZoneIdentifier(); }
+  static std::optional<Calendar> parse(std::string_view text) {
+    return Calendar::withTimeZone(text);
+  }
 };
 
 }  // namespace aldercore

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -47,9 +49,61 @@ const FixedPatternDateFormat& utcFormatter() {
   return formatter;
 }
 
-std::string formatUTC(Instant instant) { return utcFormatter().format(instant).value_or(""); }
+// Day keys in UTC are plain arithmetic on the proleptic Gregorian calendar (<chrono>),
+// so that every day of the years 0001 to 9999 reads and writes the same way.
+std::string formatUTC(Instant instant) {
+  using namespace std::chrono;
+  // 0001-01-01 and 10000-01-01 in seconds since 1970.
+  constexpr double kEarliest = -62135596800.0;
+  constexpr double kLatest = 253402300800.0;
+  const double seconds = instant.unixSeconds();
+  if (!std::isfinite(seconds) || seconds < kEarliest || seconds >= kLatest) return "";
+  const auto day = sys_days{days{static_cast<int>(std::floor(seconds / 86400.0))}};
+  const year_month_day date{day};
+  DateComponents components;
+  components.year = static_cast<int>(date.year());
+  components.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  components.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  return keyOf(components);
+}
 
-std::optional<Instant> parseUTC(std::string_view text) { return utcFormatter().parse(text); }
+std::optional<Instant> parseUTC(std::string_view text) {
+  using namespace std::chrono;
+  if (!isCalendarDay(text)) return std::nullopt;
+  const auto number = [&](std::size_t at, std::size_t count) {
+    int value = 0;
+    std::from_chars(text.data() + at, text.data() + at + count, value);
+    return value;
+  };
+  const year_month_day date{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
+                            day{static_cast<unsigned>(number(8, 2))}};
+  const auto days = sys_days{date}.time_since_epoch().count();
+  return Instant::fromUnixSeconds(static_cast<double>(days) * 86400.0);
+}
+
+bool hasDayKeyShape(std::string_view text) {
+  constexpr std::string_view kShape = "dddd-dd-dd";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != '-') return false;
+  }
+  return true;
+}
+
+bool isCalendarDay(std::string_view text) {
+  using namespace std::chrono;
+  if (!hasDayKeyShape(text)) return false;
+  const auto number = [&](std::size_t at, std::size_t count) {
+    int value = 0;
+    std::from_chars(text.data() + at, text.data() + at + count, value);
+    return value;
+  };
+  const int yearNumber = number(0, 4);
+  const year_month_day date{year{yearNumber}, month{static_cast<unsigned>(number(5, 2))},
+                            day{static_cast<unsigned>(number(8, 2))}};
+  return yearNumber >= 1 && date.ok();
+}
 
 std::string format(Instant instant, const Calendar& calendar) {
   return keyOf(calendar.components(instant).value_or(DateComponents{}));

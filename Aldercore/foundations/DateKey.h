@@ -19,10 +19,18 @@ namespace DateKey {
 // The shared "yyyy-MM-dd" formatter in UTC with the "en_US_POSIX" locale, built once.
 const FixedPatternDateFormat& utcFormatter();
 
-// The UTC calendar day of `instant`; empty for an instant ICU cannot format.
+// The UTC calendar day of `instant` on the proleptic Gregorian calendar; empty for an
+// instant outside the years 0001 to 9999 or not finite.
 std::string formatUTC(Instant instant);
-// Midnight UTC of the day `text` names; nothing when the formatter does not accept it.
+// Midnight UTC of the day `text` names, accepting only a text that formatUTC gives
+// back ("2024-01-15"; not " 2024-01-15", "1998-1-20", "2023-02-29", other digits).
 std::optional<Instant> parseUTC(std::string_view text);
+
+// True for "dddd-dd-dd" in ASCII digits, whether or not it names a day.
+bool hasDayKeyShape(std::string_view text);
+// True for a day key that names a day of the proleptic Gregorian calendar in the
+// years 0001 to 9999 ("2024-02-29" but not "2023-02-29" or "2024-02-30").
+bool isCalendarDay(std::string_view text);
 
 // The day of `instant` in `calendar`'s zone, "%04d-%02d-%02d"; a component the
 // calendar cannot give is written as 0.

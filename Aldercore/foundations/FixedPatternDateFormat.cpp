@@ -1,5 +1,8 @@
 #include "Aldercore/foundations/FixedPatternDateFormat.h"
 
+#include "Aldercore/foundations/Calendar.h"
+
+#include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -19,8 +22,13 @@ FixedPatternDateFormat::FixedPatternDateFormat(std::u16string_view pattern,
       icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())),
       icu::Locale("en_US_POSIX"), status);
   if (U_FAILURE(status)) return;
-  format->adoptTimeZone(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZoneIdentifier)));
+  auto* calendar = new icu::GregorianCalendar(
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZoneIdentifier)),
+      icu::Locale("en_US_POSIX"), status);
+  // Gregorian before 1582 too (proleptic), as the day keys and every text form are.
+  calendar->setGregorianChange(kProlepticGregorianChange, status);
+  format->adoptCalendar(calendar);
+  if (U_FAILURE(status)) return;
   format->setLenient(false);
   m_format->icu = std::move(format);
 }

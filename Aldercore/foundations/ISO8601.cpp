@@ -35,6 +35,16 @@ bool hasZoneShape(std::string_view zone) {
          isDigit(zone[2]) && zone[3] == ':' && isDigit(zone[4]) && isDigit(zone[5]);
 }
 
+// 0001-01-01 and 10000-01-01 relative to the reference date: the instants that
+// "yyyy-MM-dd'T'HH:mm:ss'Z'" can name.
+constexpr double kEarliest = -63113904000.0;
+constexpr double kLatest = 252423993600.0;
+
+bool isWritable(Instant instant) {
+  const double seconds = instant.secondsSinceReferenceDate;
+  return std::isfinite(seconds) && seconds >= kEarliest && seconds < kLatest;
+}
+
 int digits(std::string_view text, std::size_t at, std::size_t count) {
   int value = 0;
   std::from_chars(text.data() + at, text.data() + at + count, value);
@@ -64,18 +74,19 @@ std::optional<Instant> wholeSecondsInstant(std::string_view text, std::string_vi
   const int minutes = digits(zone, 4, 2);
   if (hours > 23 || minutes > 59) return std::nullopt;
   const double offset = (zone[0] == '-' ? -1.0 : 1.0) * (hours * 3600.0 + minutes * 60.0);
-  return instant->addingSeconds(-offset);
+  // Read only what can be written back: an offset may carry the instant out of the
+  // years 0001 to 9999 in UTC.
+  const Instant shifted = instant->addingSeconds(-offset);
+  if (!isWritable(shifted)) return std::nullopt;
+  return shifted;
 }
 
 }  // namespace
 
 std::optional<std::string> format(Instant instant) {
-  const double seconds = instant.secondsSinceReferenceDate;
-  // 0001-01-01 and 10000-01-01 relative to the reference date.
-  constexpr double kEarliest = -63113904000.0;
-  constexpr double kLatest = 252423993600.0;
-  if (!std::isfinite(seconds) || seconds < kEarliest || seconds >= kLatest) return std::nullopt;
-  return writer().format(Instant::fromSecondsSinceReferenceDate(std::floor(seconds)));
+  if (!isWritable(instant)) return std::nullopt;
+  return writer().format(
+      Instant::fromSecondsSinceReferenceDate(std::floor(instant.secondsSinceReferenceDate)));
 }
 
 std::optional<Instant> parse(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "Aldercore/foundations/JSONTextWriter.h"
 
+#include "Aldercore/foundations/JSONStringBytes.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -79,15 +81,27 @@ void JSONTextWriter::writeKey(std::string_view key) {
 
 void JSONTextWriter::appendQuoted(std::string_view text) {
   m_text += '"';
+  const char* data = text.data();
+  const std::size_t size = text.size();
   std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!needsEscape(byte)) continue;
-    m_text.append(text.data() + run, i - run);
+  std::size_t i = 0;
+  while (i < size) {
+    // Most text needs no escape: eight bytes at a time while none does.
+    while (i + 8 <= size && !json_detail::hasByteToEscape(json_detail::loadWord(data + i))) i += 8;
+    if (i + 8 > size && !json_detail::hasByteToEscape(json_detail::loadTail(
+                            data + i, size - i, json_detail::kPlainPadding))) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (!needsEscape(byte)) {
+      ++i;
+      continue;
+    }
+    m_text.append(data + run, i - run);
     appendEscape(m_text, byte);
-    run = i + 1;
+    run = ++i;
   }
-  m_text.append(text.data() + run, text.size() - run);
+  m_text.append(data + run, size - run);
   m_text += '"';
 }
 

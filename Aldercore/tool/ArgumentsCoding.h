@@ -2,6 +2,7 @@
 
 #include "Aldercore/foundations/JSONCoders.h"
 #include "Aldercore/foundations/JSONCoding.h"
+#include "Aldercore/tool/Subcommand.h"
 
 #include <string>
 #include <string_view>
@@ -12,42 +13,44 @@ namespace aldercore::tool {
 // The argument keys `Arguments` declares, quoted and separated by commas.
 template <DeclaredRecord Arguments>
 std::string argumentKeys() {
-  std::string keys;
-  std::apply(
-      [&](const auto&... field) {
-        ((keys += (keys.empty() ? "\"" : ", \"") + std::string(field.key) + "\""), ...);
-      },
-      Arguments::codingFields);
-  return keys;
+  return json_detail::quotedList(json_detail::kDeclaredKeys<Arguments>);
 }
 
-// Reads an operation's arguments from one input document through the shared decoder:
-// an object whose keys are the fields `Arguments` declares, each in its record's own
-// JSON form. A key it does not declare fails, so that a misspelt optional argument is
-// reported instead of being ignored.
+// Reads an operation's arguments from one input document: an object whose keys are
+// the fields `Arguments` declares, each in its record's own JSON form. A key it does
+// not declare fails, so that a misspelt optional argument is reported instead of
+// being ignored.
 template <DeclaredRecord Arguments>
-Arguments decodeArguments(const Json& document) {
-  if (!document.is_object()) {
+Arguments decodeArguments(const Document& document) {
+  const JSONValue& value = document.value();
+  if (value.kind() != JSONValue::Kind::object) {
     throw DecodingError(DecodingError::Kind::typeMismatch, "",
                         "expected an object with the keys " + argumentKeys<Arguments>());
   }
-  for (const auto& item : document.items()) {
-    // Not a structured binding: clang 14 cannot capture one in the lambda below.
-    const std::string& key = item.key();
-    const bool declared = std::apply(
-        [&](const auto&... field) { return ((field.key == key) || ...); }, Arguments::codingFields);
+  const JSONValue end = value.endOfChildren();
+  for (JSONValue member = value.firstChild(); member != end; member = member.nextMember()) {
+    bool declared = false;
+    for (const std::string_view key : json_detail::kDeclaredKeys<Arguments>) {
+      declared = declared || key == member.key();
+    }
     if (!declared) {
-      throw DecodingError(DecodingError::Kind::dataCorrupted, key,
+      throw DecodingError(DecodingError::Kind::dataCorrupted, std::string(member.key()),
                           "not an argument here; the keys are " + argumentKeys<Arguments>());
     }
   }
-  return JSONCoders::decoder().decodeJSON<Arguments>(document);
+  return document.decoder().decode<Arguments>(value);
 }
 
-// A result in its record's JSON form, through the shared encoder.
+// The whole document as one record (a contract), read as the arguments are.
+template <class Record>
+Record decodeDocument(const Document& document) {
+  return document.decoder().decode<Record>(document.value());
+}
+
+// A result as JSON text in its record's form, through the shared encoder.
 template <class Result>
-Json encodeResult(const Result& result) {
-  return JSONCoders::encoder().encodeToJSON(result);
+std::string encodeResult(const Result& result) {
+  return JSONCoders::encoder().encode(result);
 }
 
 }  // namespace aldercore::tool

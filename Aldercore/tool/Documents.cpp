@@ -1,63 +1,138 @@
 #include "Aldercore/tool/Documents.h"
 
 #include "Aldercore/foundations/DecodingError.h"
-#include "Aldercore/tool/JSONWriter.h"
+#include "Aldercore/tool/ArgumentsCoding.h"
 
+#include <algorithm>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace aldercore::tool {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The number of single-character insertions, deletions and substitutions that turn
+// one text into the other.
+std::size_t editDistance(std::string_view from, std::string_view to) {
+  std::vector<std::size_t> row(to.size() + 1);
+  for (std::size_t j = 0; j <= to.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= from.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= to.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] != to[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[to.size()];
+}
+
+// The declared key nearest to `key`, when one is near enough to be a slip of the hand:
+// within two edits, or a third of the key's length for long keys.
+std::optional<std::string_view> nearestKey(std::string_view key,
+                                           std::span<const std::string_view> keys) {
+  std::optional<std::string_view> nearest;
+  std::size_t best = std::max<std::size_t>(2, key.size() / 3) + 1;
+  for (const std::string_view candidate : keys) {
+    const std::size_t distance = editDistance(key, candidate);
+    if (distance < best && distance < std::max(key.size(), candidate.size())) {
+      best = distance;
+      nearest = candidate;
+    }
+  }
+  return nearest;
+}
+
+// What decoding one document ignored, worded for a person.
+class IgnoredInput final : public DecodingObserver {
+public:
+  struct Note {
+    std::string path;
+    std::string what;     // "sentiment_stddev is not a field of DailyMetrics"
+    std::string ignored;  // " and was ignored"
+    std::string hint;     // "; did you mean sentiment_stdev?"
+
+    std::string warning() const { return located(what + ignored + hint); }
+    std::string error() const { return what + hint; }
+    std::string located(const std::string& text) const {
+      return path.empty() ? text : path + ": " + text;
+    }
+  };
+
+  void unknownKey(const CodingPath& record, std::string_view key, std::string_view recordType,
+                  std::span<const std::string_view> declaredKeys) override {
+    Note note{record.render(),
+              std::string(key) + " is not a field of " + std::string(recordType),
+              " and was ignored",
+              {}};
+    if (const auto nearest = nearestKey(key, declaredKeys)) {
+      note.hint = "; did you mean " + std::string(*nearest) + "?";
+    }
+    add(std::move(note));
+  }
+
+  void notACalendarDay(const CodingPath& path, std::string_view text) override {
+    add({path.render(),
+         std::string(text) + " is not a calendar day",
+         " and was read as given",
+         {}});
+  }
+
+  const std::vector<Note>& notes() const { return m_notes; }
+
+private:
+  // A value read twice (a tolerant field's second try) is reported once.
+  void add(Note note) {
+    const bool seen = std::any_of(m_notes.begin(), m_notes.end(), [&](const Note& other) {
+      return other.path == note.path && other.what == note.what;
+    });
+    if (!seen) m_notes.push_back(std::move(note));
+  }
+
+  std::vector<Note> m_notes;
+};
 
 // What came of one document: its result (also when refused), or why there is none,
-// with where in the document (empty for the document itself).
+// with where in the document (empty for the document itself), and what was ignored.
 struct Outcome {
-  std::optional<Json> result;
+  std::optional<std::string> result;
   std::string path;
   std::string message;  // empty for a result that was not refused
+  std::vector<std::string> warnings;
 
   bool failed() const { return !message.empty(); }
   std::string text() const { return path.empty() ? message : path + ": " + message; }
 };
 
-// The JSON library's messages start with "[json.exception.parse_error.101] ".
-std::string withoutExceptionId(const char* what) {
-  const std::string message(what);
-  if (message.starts_with("[json.exception.")) {
-    const auto end = message.find("] ");
-    if (end != std::string::npos) return message.substr(end + 2);
-  }
-  return message;
-}
-
-Outcome evaluate(const Subcommand& subcommand, const Invocation& invocation, const Json& document) {
-  Outcome outcome;
-  try {
-    outcome.result = subcommand.run(document, invocation);
-  } catch (const DecodingError& error) {
-    return {std::nullopt, error.codingPath(), error.detail()};
-  } catch (const EncodingError& error) {
-    return {std::nullopt, error.codingPath(), "the result cannot be written: " + error.detail()};
-  }
-  if (subcommand.refusal) outcome.message = subcommand.refusal(*outcome.result);
-  return outcome;
-}
-
 Outcome evaluate(const Subcommand& subcommand, const Invocation& invocation,
                  std::string_view text) {
-  Json document;
+  IgnoredInput ignored;
+  const JSONDecoder decoder(DateCodingStrategy::iso8601, &ignored);
+  Outcome outcome;
   try {
-    document = Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& error) {
-    // Syntax errors, and numbers beyond the range of a double.
-    return {std::nullopt, "", "not JSON: " + withoutExceptionId(error.what())};
+    const JSONDocument document(text);
+    outcome.result = subcommand.run(Document(document.root(), decoder), invocation);
+  } catch (const DecodingError& error) {
+    outcome = {std::nullopt, error.codingPath(), error.detail(), {}};
+  } catch (const EncodingError& error) {
+    outcome = {
+        std::nullopt, error.codingPath(), "the result cannot be written: " + error.detail(), {}};
   }
-  return evaluate(subcommand, invocation, document);
+  if (invocation.strict() && !ignored.notes().empty() && outcome.result) {
+    const IgnoredInput::Note& first = ignored.notes().front();
+    std::string message = first.error();
+    if (ignored.notes().size() > 1) {
+      message += " (and " + std::to_string(ignored.notes().size() - 1) + " more)";
+    }
+    return {std::nullopt, first.path, std::move(message), {}};
+  }
+  for (const IgnoredInput::Note& note : ignored.notes()) outcome.warnings.push_back(note.warning());
+  if (outcome.result && subcommand.refusal) outcome.message = subcommand.refusal(*outcome.result);
+  return outcome;
 }
 
 bool written(std::ostream& out, std::ostream& err, const Subcommand& subcommand) {
@@ -66,13 +141,18 @@ bool written(std::ostream& out, std::ostream& err, const Subcommand& subcommand)
   return false;
 }
 
+void warn(const Subcommand& subcommand, const Outcome& outcome, std::string_view prefix,
+          std::ostream& err) {
+  for (const std::string& warning : outcome.warnings) {
+    err << "aldercore " << subcommand.name << ": " << prefix << warning << '\n';
+  }
+}
+
 int report(const Subcommand& subcommand, const Outcome& outcome, std::ostream& out,
            std::ostream& err) {
+  warn(subcommand, outcome, "", err);
   if (outcome.result) {
-    std::string line;
-    appendJSON(*outcome.result, line);
-    line += '\n';
-    out << line << std::flush;
+    out << *outcome.result << '\n' << std::flush;
     if (!written(out, err, subcommand)) return kIOFailure;
   }
   if (!outcome.failed()) return kSuccess;
@@ -80,12 +160,48 @@ int report(const Subcommand& subcommand, const Outcome& outcome, std::ostream& o
   return kBadInput;
 }
 
+// The error that stands in a JSON lines output for a line without a result.
+struct LineError {
+  std::int64_t line = 0;
+  std::optional<std::string> path;
+  std::string message;
+
+  static constexpr auto codingFields =
+      fields(field("line", &LineError::line), field("path", &LineError::path),
+             field("message", &LineError::message));
+};
+
+struct LineErrorDocument {
+  LineError error;
+
+  static constexpr auto codingFields = fields(field("error", &LineErrorDocument::error));
+};
+
 }  // namespace
+
+bool Document::hasKey(std::string_view key) const {
+  if (m_value.kind() != JSONValue::Kind::object) return false;
+  const JSONValue end = m_value.endOfChildren();
+  for (JSONValue member = m_value.firstChild(); member != end; member = member.nextMember()) {
+    if (member.key() == key) return true;
+  }
+  return false;
+}
 
 int runDocument(const Subcommand& subcommand, const Invocation& invocation, std::istream& in,
                 std::ostream& out, std::ostream& err) {
-  // Read through the stream (not its buffer) so that a failing read sets badbit.
   std::string text;
+  // A file says how long it is, so the text is allocated once.
+  if (const auto start = in.tellg(); start != std::istream::pos_type(-1)) {
+    in.seekg(0, std::ios::end);
+    const auto end = in.tellg();
+    in.seekg(start);
+    if (in && end != std::istream::pos_type(-1) && end > start) {
+      text.reserve(static_cast<std::size_t>(end - start));
+    }
+    in.clear(in.rdstate() & std::ios::badbit);
+  }
+  // Read through the stream (not its buffer) so that a failing read sets badbit.
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
@@ -94,19 +210,18 @@ int runDocument(const Subcommand& subcommand, const Invocation& invocation, std:
     err << "aldercore " << subcommand.name << ": cannot read the input\n";
     return kIOFailure;
   }
-  return report(subcommand, evaluate(subcommand, invocation, std::string_view(text)), out, err);
+  return report(subcommand, evaluate(subcommand, invocation, text), out, err);
 }
 
-int runParsedDocument(const Subcommand& subcommand, const Invocation& invocation,
-                      const Json& document, std::ostream& out, std::ostream& err) {
-  return report(subcommand, evaluate(subcommand, invocation, document), out, err);
+int runText(const Subcommand& subcommand, const Invocation& invocation, std::string_view text,
+            std::ostream& out, std::ostream& err) {
+  return report(subcommand, evaluate(subcommand, invocation, text), out, err);
 }
 
 int runLines(const Subcommand& subcommand, const Invocation& invocation, std::istream& in,
              std::ostream& out, std::ostream& err) {
   bool anyFailed = false;
   std::string line;
-  std::string output;
   for (std::int64_t number = 1;; ++number) {
     if (in.rdbuf()->in_avail() <= 0) {
       out.flush();
@@ -114,20 +229,22 @@ int runLines(const Subcommand& subcommand, const Invocation& invocation, std::is
     }
     if (!std::getline(in, line)) break;
     if (line.ends_with('\r')) line.pop_back();
-
-    const Outcome outcome = evaluate(subcommand, invocation, std::string_view(line));
-    anyFailed = anyFailed || outcome.failed();
-    output.clear();
-    if (outcome.result) {
-      appendJSON(*outcome.result, output);
-    } else {
-      Json error = {{"line", number}};
-      if (!outcome.path.empty()) error["path"] = outcome.path;
-      error["message"] = outcome.message;
-      appendJSON(Json{{"error", std::move(error)}}, output);
+    // A blank line keeps its place, so that output lines stay aligned with input lines.
+    if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) {
+      out << '\n';
+      continue;
     }
-    output += '\n';
-    out << output;
+
+    const Outcome outcome = evaluate(subcommand, invocation, line);
+    warn(subcommand, outcome, "line " + std::to_string(number) + ": ", err);
+    anyFailed = anyFailed || outcome.failed();
+    if (outcome.result) {
+      out << *outcome.result << '\n';
+    } else {
+      LineErrorDocument error{{number, std::nullopt, outcome.message}};
+      if (!outcome.path.empty()) error.error.path = outcome.path;
+      out << JSONCoders::encoder().encode(error) << '\n';
+    }
   }
   if (in.bad()) {
     err << "aldercore " << subcommand.name << ": cannot read the input\n";

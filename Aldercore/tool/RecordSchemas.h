@@ -26,7 +26,7 @@
 #include "Aldercore/foundations/StateClassification.h"
 #include "Aldercore/text/BlueskySummary.h"
 #include "Aldercore/text/MoodNoteFeatures.h"
-#include "Aldercore/tool/CalendarArgument.h"
+#include "Aldercore/foundations/Calendar.h"
 
 #include <span>
 #include <string>
@@ -120,23 +120,13 @@ struct JSONSchemaOf<SnapshotSelfReport::ObservedAtCoding> {
   static std::string text() { return "ISO 8601 instant (another value reads as absent)"; }
 };
 
-// A calendar argument is the IANA name of its time zone.
+// A calendar travels as the IANA name of its time zone.
 template <>
-struct JSONSchemaOf<tool::CalendarCoding> {
-  static constexpr bool required = true;
+struct JSONSchemaOf<Calendar> {
   static std::string schema(JSONSchemaContext&) {
     return R"j("type":"string","description":"an IANA time zone such as Europe/Berlin")j";
   }
   static std::string text() { return "IANA time zone such as \"Europe/Berlin\""; }
-};
-template <>
-struct JSONSchemaOf<tool::OptionalCalendarCoding> {
-  static constexpr bool required = false;
-  static std::string schema(JSONSchemaContext&) {
-    return R"j("anyOf":[{"type":"string"},{"type":"null"}],)j"
-           R"j("description":"an IANA time zone such as Europe/Berlin")j";
-  }
-  static std::string text() { return "IANA time zone or null"; }
 };
 
 }  // namespace aldercore

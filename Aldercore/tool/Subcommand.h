@@ -1,6 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "Aldercore/foundations/JSONCoder.h"
+#include "Aldercore/foundations/JSONValue.h"
 
 #include <span>
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace aldercore::tool {
 
-// An option that a subcommand takes besides the common ones (--jsonl, --help).
+// An option that a subcommand takes besides the common ones (--jsonl, --strict, --help).
 struct SubcommandOption {
   std::string_view name;  // "--pairs"
   std::string_view help;
@@ -17,7 +18,12 @@ struct SubcommandOption {
 // What one invocation asked for beyond its input documents.
 class Invocation {
 public:
-  explicit Invocation(std::span<const std::string_view> options) : m_options(options) {}
+  explicit Invocation(std::span<const std::string_view> options, bool strict = false)
+      : m_options(options), m_strict(strict) {}
+
+  // --strict: a key that a record does not declare, or a day key that names no day,
+  // is an error instead of a warning.
+  bool strict() const { return m_strict; }
 
   bool has(std::string_view option) const {
     for (const std::string_view given : m_options) {
@@ -28,11 +34,29 @@ public:
 
 private:
   std::span<const std::string_view> m_options;
+  bool m_strict;
 };
 
-// One subcommand of the aldercore tool: it turns one input document into one result
-// over the library's operations, and throws DecodingError (or EncodingError) when the
-// document does not hold what it needs.
+// One input document as a subcommand receives it: its value, read, and the decoder
+// that reads it into records (the tool's, which reports what it ignores).
+class Document {
+public:
+  Document(const JSONValue& value, const JSONDecoder& decoder)
+      : m_value(value), m_decoder(decoder) {}
+
+  const JSONValue& value() const { return m_value; }
+  const JSONDecoder& decoder() const { return m_decoder; }
+  // True when the document is an object with the key.
+  bool hasKey(std::string_view key) const;
+
+private:
+  JSONValue m_value;
+  const JSONDecoder& m_decoder;
+};
+
+// One subcommand of the aldercore tool: it turns one input document into one result,
+// as JSON text, over the library's operations, and throws DecodingError (or
+// EncodingError) when the document does not hold what it needs.
 struct Subcommand {
   std::string_view name;     // "baseline", or "contract validate" for two words
   std::string_view summary;  // one line for the tool's own help
@@ -40,15 +64,14 @@ struct Subcommand {
   // ("  $ <command>" followed by the output it prints).
   std::string_view help;
   std::span<const SubcommandOption> options;
-  nlohmann::ordered_json (*run)(const nlohmann::ordered_json& document,
-                                const Invocation& invocation);
-  // When set, the document to run on when asked with --bundled, or when no FILE is
-  // given and standard input is a terminal.
-  nlohmann::ordered_json (*defaultDocument)() = nullptr;
+  std::string (*run)(const Document& document, const Invocation& invocation);
+  // When set, the document's text to run on when asked with --bundled, or when no FILE
+  // is given and standard input is a terminal.
+  std::string (*defaultDocument)() = nullptr;
   // When set, why a result means that its input was refused ("the contract has 2
   // issues"), or an empty text when it does not; a refused result is still printed,
   // and the exit status is then that of bad input.
-  std::string (*refusal)(const nlohmann::ordered_json& result) = nullptr;
+  std::string (*refusal)(std::string_view resultText) = nullptr;
   // The JSON Schema of the input document, under the given title, and its fields one
   // per line with the values of every enumeration they reach, both generated from
   // the declared fields of the argument records.

@@ -243,6 +243,7 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
 
   bool jsonl = false;
   bool bundled = false;
+  bool strict = false;
   bool onlyFiles = false;
   std::vector<std::string_view> options;
   std::optional<std::string_view> file;
@@ -257,12 +258,14 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
       jsonl = true;
     } else if (isOption && argument == kDefaultDocumentOption && subcommand.defaultDocument) {
       bundled = true;
+    } else if (isOption && argument == "--strict") {
+      strict = true;
     } else if (isOption) {
       const bool known =
           std::any_of(subcommand.options.begin(), subcommand.options.end(),
                       [&](const SubcommandOption& option) { return option.name == argument; });
       if (!known) {
-        std::vector<std::string_view> known = {"--jsonl", "--help"};
+        std::vector<std::string_view> known = {"--jsonl", "--strict", "--help"};
         if (subcommand.defaultDocument) known.push_back(kDefaultDocumentOption);
         for (const SubcommandOption& option : subcommand.options) known.push_back(option.name);
         return usageError(
@@ -283,7 +286,7 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
                           (file ? "FILE" : "--jsonl"));
   }
 
-  const Invocation invocation(options);
+  const Invocation invocation(options, strict);
   const auto runOn = [&](std::istream& input) {
     return jsonl ? runLines(subcommand, invocation, input, out, err)
                  : runDocument(subcommand, invocation, input, out, err);
@@ -296,7 +299,7 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
           << "the document the library ships (" << kDefaultDocumentOption << ")\n";
     }
     try {
-      return runParsedDocument(subcommand, invocation, subcommand.defaultDocument(), out, err);
+      return runText(subcommand, invocation, subcommand.defaultDocument(), out, err);
     } catch (const ResourceBundleNotFound& missing) {
       err << "aldercore " << subcommand.name << ": " << missing.what() << '\n';
       return kIOFailure;

@@ -12,6 +12,7 @@
 #include "Aldercore/foundations/JSONCoders.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,8 @@
 namespace {
 
 using namespace aldercore;
+// The JSON library we measure against, in its key-order-keeping form.
+using Json = nlohmann::ordered_json;
 
 // The daily aggregates a phone uploads, with their units and collectors.
 struct AggregateKind {
@@ -156,26 +159,25 @@ DashboardSnapshot yearOfSnapshot() {
     absolutist[date] = *posting.back().absolutistRate;
   }
   return {
-      .essential =
-          EssentialTier{
-              .viz = VizTier{.summary = VizSummary{.totalPosts = totalPosts,
-                                                   .totalDays = kDays,
-                                                   .avgSentiment = 0.0625},
-                             .dailyRaw = LossyArray<VizDay>(std::move(posting))},
-              .communication = CommunicationTier{.dailySentiment = std::move(sentiment),
-                                                 .dailyAbsolutist = std::move(absolutist)}},
-      .health = HealthTier{.healthRaw = LossyArray<HealthDay>(std::move(health)),
-                           .onDeviceAggregatesRaw =
-                               LossyArray<OnDeviceAggregate>(std::move(aggregates))},
-      .optional = OptionalTier{
-          .correlation = CorrelationTier{
-              .summary = CorrelationSummary{
-                  .totalOverlappingDays = kDays,
-                  .highRiskDays = 17,
-                  .correlations = CorrelationCoefficients{.postsVsSleep = -0.4123,
-                                                          .sentimentVsSleep = 0.2871,
-                                                          .stepsVsPosts = 0.1034,
-                                                          .stepsVsSentiment = 0.3318}}}}};
+      .essential = EssentialTier{.viz = VizTier{.summary = VizSummary{.totalPosts = totalPosts,
+                                                                      .totalDays = kDays,
+                                                                      .avgSentiment = 0.0625},
+                                                .dailyRaw = LossyArray<VizDay>(std::move(posting))},
+                                 .communication =
+                                     CommunicationTier{.dailySentiment = std::move(sentiment),
+                                                       .dailyAbsolutist = std::move(absolutist)}},
+      .health =
+          HealthTier{.health = LossyArray<HealthDay>(std::move(health)),
+                     .onDeviceAggregatesRaw = LossyArray<OnDeviceAggregate>(std::move(aggregates))},
+      .optional =
+          OptionalTier{.correlation = CorrelationTier{
+                           .summary = CorrelationSummary{.totalOverlappingDays = kDays,
+                                                         .highRiskDays = 17,
+                                                         .correlations = CorrelationCoefficients{
+                                                             .postsVsSleep = -0.4123,
+                                                             .sentimentVsSleep = 0.2871,
+                                                             .stepsVsPosts = 0.1034,
+                                                             .stepsVsSentiment = 0.3318}}}}};
 }
 
 // The document, its text and its parsed form, made once: every benchmark reads them.
@@ -205,7 +207,7 @@ void setBytes(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(fixture().text.size());
 }
 
-// Ours: parse the text and read every record.
+// Ours: read the text and every record.
 void BM_DecodeSnapshot(benchmark::State& state) {
   const std::string& text = fixture().text;
   for (auto _ : state) {
@@ -215,7 +217,7 @@ void BM_DecodeSnapshot(benchmark::State& state) {
   setBytes(state);
 }
 
-// The library alone: parse the same text into the same JSON type.
+// The JSON library alone: parse the same text into its document type.
 void BM_ParseSnapshotText(benchmark::State& state) {
   const std::string& text = fixture().text;
   for (auto _ : state) {
@@ -225,8 +227,7 @@ void BM_ParseSnapshotText(benchmark::State& state) {
   setBytes(state);
 }
 
-// For context: the library's other document type, whose objects are sorted maps
-// (the kit uses the one that keeps keys in order).
+// For context: the JSON library's other document type, whose objects are sorted maps.
 void BM_ParseSnapshotTextSortedKeys(benchmark::State& state) {
   const std::string& text = fixture().text;
   for (auto _ : state) {
@@ -246,7 +247,7 @@ void BM_EncodeSnapshot(benchmark::State& state) {
   setBytes(state);
 }
 
-// The library alone: write the parsed document as text.
+// The JSON library alone: write the parsed document as text.
 void BM_DumpSnapshotDocument(benchmark::State& state) {
   const Json& document = fixture().document;
   for (auto _ : state) {

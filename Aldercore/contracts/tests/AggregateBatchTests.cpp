@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace aldercore {
@@ -159,8 +160,9 @@ TEST(AggregateRecordV2Test, EveryDataTypeTravelsAsItsRawValue) {
   ASSERT_EQ(cases.size(), std::size(rawValues));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(rawValues[i]);
-    EXPECT_EQ(encoder().encodeToJSON(cases[i]), rawValues[i]);
-    EXPECT_EQ(decoder().decodeJSON<DataType>(Json(rawValues[i])), cases[i]);
+    const std::string quoted = "\"" + std::string(rawValues[i]) + "\"";
+    EXPECT_EQ(encoder().encode(cases[i]), quoted);
+    EXPECT_EQ(decoder().decode<DataType>(quoted), cases[i]);
   }
 }
 

@@ -127,7 +127,7 @@ TEST(DashboardSnapshotTest, OnlyRowsAndACorrelationTierMakeASnapshotNonEmpty) {
        false},
       {"one health day",
        {std::nullopt,
-        HealthTier{.healthRaw = LossyArray<HealthDay>({HealthDay{.date = "2025-01-01"}})}},
+        HealthTier{.health = LossyArray<HealthDay>({HealthDay{.date = "2025-01-01"}})}},
        false},
       {"one device aggregate",
        {std::nullopt, HealthTier{.onDeviceAggregatesRaw = LossyArray<OnDeviceAggregate>(
@@ -193,6 +193,17 @@ TEST(DashboardSnapshotCodingTest, UnreadableRowsAreDroppedAndNotWrittenBack) {
             R"("hrv_avg":55.0},{"date":"2025-01-02","hrv_avg":55.0}],)"
             R"("onDeviceAggregates":[{"date":"2025-01-01","dataType":"steps","value":1.0,)"
             R"("unit":"count","sourceType":"healthkit","sourceInstanceKey":"a"}]}})");
+}
+
+// A number beyond the doubles fails only the row that reads it.
+TEST(DashboardSnapshotCodingTest, ARowWithANumberBeyondTheDoublesIsDropped) {
+  const DashboardSnapshot snapshot =
+      decode(R"({"health":{"health":[{"date":"2025-01-01","sleep_hours":1e400},)"
+             R"({"date":"2025-01-02","sleep_hours":7.5}]}})");
+  ASSERT_TRUE(snapshot.health.has_value());
+  ASSERT_EQ(snapshot.health->days().size(), 1u);
+  EXPECT_EQ(snapshot.health->days()[0].date, "2025-01-02");
+  EXPECT_EQ(snapshot.health->days()[0].sleepHours, 7.5);
 }
 
 TEST(DashboardSnapshotCodingTest, AMalformedTierFailsTheWholeDocumentAtItsPath) {

@@ -281,12 +281,12 @@ TEST(SignalGroupTest, AcceptsExactlyTheSixRawValues) {
   ASSERT_EQ(cases.size(), std::size(rawValues));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(fromRawValue<SignalGroup>(rawValues[i]), cases[i]) << rawValues[i];
-    EXPECT_EQ(encoder().encodeToJSON(cases[i]), rawValues[i]);
+    EXPECT_EQ(encoder().encode(cases[i]), "\"" + std::string(rawValues[i]) + "\"");
   }
   for (const char* text : {"Essential", "cardiac_rhythm", "essential ", ""}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(fromRawValue<SignalGroup>(text).has_value());
-    EXPECT_THROW(decoder().decodeJSON<SignalGroup>(Json(text)), DecodingError);
+    EXPECT_THROW(decoder().decode<SignalGroup>("\"" + std::string(text) + "\""), DecodingError);
   }
   EXPECT_EQ(onboardingDefault(), std::set<SignalGroup>{SignalGroup::essential});
 }

@@ -79,7 +79,7 @@ inline DashboardSnapshot fullSnapshot() {
                       .dailySentiment =
                           std::map<std::string, double>{{"2025-01-01", 0.5}, {"2025-01-02", -0.25}},
                       .dailyAbsolutist = std::map<std::string, double>{{"2025-01-01", 0.0625}}}},
-      .health = HealthTier{.healthRaw = LossyArray<HealthDay>({firstHealth, secondHealth}),
+      .health = HealthTier{.health = LossyArray<HealthDay>({firstHealth, secondHealth}),
                            .onDeviceAggregatesRaw = LossyArray<OnDeviceAggregate>({photos})},
       .optional =
           OptionalTier{.correlation = CorrelationTier{

@@ -84,7 +84,12 @@ TEST(SnapshotSelfReportTest, ConfidenceTakesIntegersAndRoundsOtherNumbers) {
       {"the largest integer is taken", "9223372036854775807", kMax},
       {"an integer above the range is absent", "9223372036854775808", std::nullopt},
       {"a double above the range is absent", "1e19", std::nullopt},
-      {"a double just below the range is absent", "-9223372036854775809.0", std::nullopt},
+      // Its nearest double is -2^63 itself, which is in range.
+      {"a number just below the range rounds to the smallest integer", "-9223372036854775809.0",
+       kMin},
+      {"an integer just below the range rounds to the smallest integer", "-9223372036854775809",
+       kMin},
+      {"a number beyond the doubles is absent", "1e400", std::nullopt},
       {"a huge double is absent", "1e308", std::nullopt},
       {"a string holding a number is absent", R"("80")", std::nullopt},
       {"null is absent", "null", std::nullopt},
@@ -100,16 +105,14 @@ TEST(SnapshotSelfReportTest, ConfidenceTakesIntegersAndRoundsOtherNumbers) {
   }
 }
 
-TEST(SnapshotSelfReportTest, ANonFiniteConfidenceIsAbsent) {
-  // JSON text cannot spell these; a document built in memory can hold them.
-  for (const double value :
-       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity()}) {
+TEST(SnapshotSelfReportTest, AConfidenceBeyondTheDoublesIsAbsent) {
+  // The nearest doubles of these are infinite: the report still reads, without them.
+  for (const char* value : {"1e400", "-1e400", "123456789e999999999"}) {
     SCOPED_TRACE(value);
-    Json document = Json::parse(R"({"date":"2024-05-01","state":"Mania"})");
-    document["confidence"] = value;
-    EXPECT_EQ(JSONCoders::decoder().decodeJSON<SnapshotSelfReport>(document).confidence,
-              std::nullopt);
+    const auto report = JSONCoders::decoder().decode<SnapshotSelfReport>(
+        std::string(R"({"date":"2024-05-01","state":"Mania","confidence":)") + value + "}");
+    EXPECT_EQ(report.confidence, std::nullopt);
+    EXPECT_EQ(report.state, "Mania");
   }
 }
 
@@ -203,6 +206,14 @@ TEST(SnapshotSelfReportListTest, KeepsReadableReportsInOrder) {
                               {.date = "2024-05-02", .state = "Euthymia", .confidence = 80},
                           }));
   EXPECT_TRUE(JSONCoders::decoder().decode<SnapshotSelfReportList>("[]").reports.empty());
+}
+
+// A number beyond the doubles fails its element alone, as any other unreadable value.
+TEST(SnapshotSelfReportListTest, AnElementThatIsANumberBeyondTheDoublesIsSkipped) {
+  const auto list = JSONCoders::decoder().decode<SnapshotSelfReportList>(
+      R"([1e400,{"date":"2024-05-02","state":"Euthymia","confidence":-1e400}])");
+  EXPECT_EQ(list.reports,
+            (std::vector<SnapshotSelfReport>{{.date = "2024-05-02", .state = "Euthymia"}}));
 }
 
 TEST(SnapshotSelfReportListTest, OnlyAnArrayIsAList) {

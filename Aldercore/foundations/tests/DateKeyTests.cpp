@@ -30,10 +30,18 @@ TEST(DateKeyTest, ParseUTCGivesMidnightAndFormatsBack) {
   ASSERT_TRUE(midnight.has_value());
   EXPECT_EQ(*midnight, Instant::fromUnixSeconds(1707091200));
   EXPECT_EQ(DateKey::formatUTC(*midnight), "2024-02-05");
-  for (const char* text : {"2023-02-29", "2024-02-05T00:00", "yesterday", ""}) {
+  for (const char* text :
+       {"2023-02-29", "2024-02-05T00:00", "yesterday", "", " 2024-01-15", "2024-01-15 ", "20-01-01",
+        "1998-1-20", "+024-01-15", "0000-01-01", "2024-02-30", "0100-02-29",
+        "\u09e8\u09e6\u09e8\u09ea-\u09e6\u09e7-\u09e7\u09eb"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(DateKey::parseUTC(text).has_value());
   }
+  // The Gregorian calendar before 1582 too (instants from Python's proleptic datetime).
+  EXPECT_EQ(DateKey::parseUTC("0001-01-01"), Instant::fromUnixSeconds(-62135596800.0));
+  EXPECT_EQ(DateKey::parseUTC("1000-01-01"), Instant::fromUnixSeconds(-30610224000.0));
+  EXPECT_EQ(DateKey::formatUTC(Instant::fromUnixSeconds(-30610224000.0)), "1000-01-01");
+  EXPECT_EQ(DateKey::formatUTC(Instant::fromUnixSeconds(253402214400.0)), "9999-12-31");
 }
 
 TEST(DateKeyTest, StableLocalTimestampAcceptsOnlyCanonicalKeys) {

@@ -59,6 +59,37 @@ TEST(ISO8601Test, ReadsInternetDateTimes) {
   }
 }
 
+// Every instant that reads can be written back: the years 0001 to 9999 in UTC, on the
+// Gregorian calendar before 1582 too (instants from Python's proleptic datetime).
+TEST(ISO8601Test, ReadsOnlyWhatCanBeWrittenBack) {
+  struct Row {
+    const char* name;
+    const char* text;
+    std::optional<double> unixSeconds;
+  };
+  const Row rows[] = {
+      {"the first instant", "0001-01-01T00:00:00Z", -62135596800.0},
+      {"the last instant", "9999-12-31T23:59:59Z", 253402300799.0},
+      {"a Gregorian day before the change of 1582", "1582-10-04T00:00:00Z", -12220243200.0},
+      {"1 March of the year 100", "0100-03-01T00:00:00Z", -59006361600.0},
+      {"29 February of the year 100, not a leap year", "0100-02-29T00:00:00Z", std::nullopt},
+      {"an offset into the year 0", "0001-01-01T00:00:00+00:01", std::nullopt},
+      {"an offset into the year 10000", "9999-12-31T23:59:59-00:01", std::nullopt},
+      {"a fraction into the year 0", "0001-01-01T00:00:00.5+00:01", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto instant = ISO8601::parseInstant(row.text);
+    if (!row.unixSeconds) {
+      EXPECT_FALSE(instant.has_value());
+      continue;
+    }
+    ASSERT_TRUE(instant.has_value());
+    EXPECT_EQ(instant->unixSeconds(), *row.unixSeconds);
+    EXPECT_EQ(ISO8601::format(*instant), row.text);
+  }
+}
+
 TEST(ISO8601Test, FractionsAreReadWithADecimalPointWhateverTheProcessLocale) {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
     GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed here";

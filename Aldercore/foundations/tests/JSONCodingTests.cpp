@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace aldercore {
 namespace {
@@ -50,10 +52,23 @@ struct Batch {
 const JSONDecoder kDecoder;
 const JSONEncoder kEncoder;
 
+// A valid probe's text with `field` set to the JSON text `value` (added when new).
 std::string probeWith(const std::string& field, const std::string& value) {
-  Json document = Json::parse(R"({"count": 1, "level": 0.5, "flag": true, "state": "Mania"})");
-  document[field] = Json::parse(value);
-  return document.dump();
+  std::vector<std::pair<std::string, std::string>> members = {
+      {"count", "1"}, {"level", "0.5"}, {"flag", "true"}, {"state", "\"Mania\""}};
+  bool replaced = false;
+  for (auto& [key, text] : members) {
+    if (key == field) {
+      text = value;
+      replaced = true;
+    }
+  }
+  if (!replaced) members.emplace_back(field, value);
+  std::string document = "{";
+  for (const auto& [key, text] : members) {
+    document += (document.size() > 1 ? ",\"" : "\"") + key + "\":" + text;
+  }
+  return document + "}";
 }
 
 TEST(JSONCodingTest, WritesFieldsInDeclaredOrderAndOmitsAbsentOptionals) {
@@ -175,7 +190,10 @@ TEST(JSONCodingTest, FailuresNameThePathAndTheValue) {
     EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
     EXPECT_EQ(error.codingPath(), "records[2].state");
     EXPECT_NE(std::string(error.what()).find("Elated"), std::string::npos) << error.what();
-    EXPECT_EQ(error.detail(), "cannot initialize BipolarState from invalid value \"Elated\"");
+    EXPECT_EQ(error.detail(),
+              "cannot initialize BipolarState from invalid value \"Elated\"; the valid values "
+              "are \"Psychosis\", \"Mixed Episode\", \"Mania\", \"Hypomania\", \"Euthymia\", "
+              "\"Dysthymia\", \"Moderate Depression\", \"Severe Depression\", \"Unknown\"");
   }
 
   try {

@@ -2,6 +2,7 @@
 #include "Aldercore/foundations/JSONFields.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <limits>
@@ -68,7 +69,8 @@ TEST(JSONTextWriterTest, WritesWhatTheLibraryDumps) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(kEncoder.encode(row.note), kEncoder.encodeToJSON(row.note).dump());
+    const std::string text = kEncoder.encode(row.note);
+    EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump());
   }
   EXPECT_EQ(kEncoder.encode(rows[2].note),
             R"({"text":"say \"hi\" \\ back/slash )"
@@ -76,8 +78,8 @@ TEST(JSONTextWriterTest, WritesWhatTheLibraryDumps) {
             R"(","level":-0.0,"counts":[null,-1],"flags":{"\"key\"\n":true}})");
   EXPECT_EQ(kEncoder.encode(std::vector<std::uint64_t>{std::numeric_limits<std::uint64_t>::max()}),
             "[18446744073709551615]");
-  EXPECT_EQ(kEncoder.encode(Instant::fromUnixSeconds(1714552200.75)),
-            kEncoder.encodeToJSON(Instant::fromUnixSeconds(1714552200.75)).dump());
+  // Whole seconds, rounded toward the past.
+  EXPECT_EQ(kEncoder.encode(Instant::fromUnixSeconds(1714552200.75)), "\"2024-05-01T08:30:00Z\"");
 }
 
 TEST(JSONTextWriterTest, AFieldCodingMayWriteOnlyItsOwnKeyOnce) {

@@ -85,7 +85,7 @@ TEST(StateClassificationTest, EncodesOnlyPresentOptionals) {
                                      0.7,
                                      {"Sleep 4.5h"},
                                      ClassificationSource::algorithmic};
-  EXPECT_EQ(encoder().encodeToJSON(classification).size(), 5u);
+  EXPECT_EQ(JSONDocument(encoder().encode(classification)).root().size(), 5u);
   EXPECT_EQ(decoder().decode<StateClassification>(encoder().encode(classification)),
             classification);
 
@@ -94,7 +94,7 @@ TEST(StateClassificationTest, EncodesOnlyPresentOptionals) {
   classification.selfReportNotes = "rough night";
   classification.isValidated = true;
   classification.source = ClassificationSource::manual;
-  EXPECT_EQ(encoder().encodeToJSON(classification).size(), 9u);
+  EXPECT_EQ(JSONDocument(encoder().encode(classification)).root().size(), 9u);
   EXPECT_EQ(decoder().decode<StateClassification>(encoder().encode(classification)),
             classification);
 }

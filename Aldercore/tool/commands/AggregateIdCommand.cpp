@@ -43,8 +43,8 @@ struct DeletionArguments {
       field("replacesUpstreamRecordId", &DeletionArguments::replacesUpstreamRecordId));
 };
 
-Json run(const Json& document, const Invocation&) {
-  if (document.is_object() && document.contains("deleted")) {
+std::string run(const Document& document, const Invocation&) {
+  if (document.hasKey("deleted")) {
     const auto arguments = decodeArguments<DeletionArguments>(document);
     if (!arguments.deleted) {
       throw DecodingError(DecodingError::Kind::dataCorrupted, "deleted",

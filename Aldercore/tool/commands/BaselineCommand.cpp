@@ -14,7 +14,7 @@ struct BaselineArguments {
   static constexpr auto codingFields = fields(field("days", &BaselineArguments::days));
 };
 
-Json run(const Json& document, const Invocation&) {
+std::string run(const Document& document, const Invocation&) {
   return encodeResult(Baselines::calculate(decodeArguments<BaselineArguments>(document).days));
 }
 

@@ -17,7 +17,7 @@ struct CircadianArguments {
              field("hrv", &CircadianArguments::hrv, DailyMetrics::HrvCoding{}));
 };
 
-Json run(const Json& document, const Invocation&) {
+std::string run(const Document& document, const Invocation&) {
   const auto arguments = decodeArguments<CircadianArguments>(document);
   return encodeResult(CircadianClassifier::classify(arguments.features, arguments.hrv));
 }

@@ -76,7 +76,7 @@ std::optional<std::span<const double>> hourly(const std::optional<std::vector<do
   return std::span<const double>(*values);
 }
 
-Json run(const Json& document, const Invocation& invocation) {
+std::string run(const Document& document, const Invocation& invocation) {
   int chosen = 0;
   for (const SubcommandOption& option : kOptions) chosen += invocation.has(option.name) ? 1 : 0;
   if (chosen > 1) {

@@ -43,7 +43,7 @@ constexpr std::array kOptions = {
     SubcommandOption{"--diff", "the signed difference a - b on the clock instead"},
 };
 
-Json run(const Json& document, const Invocation& invocation) {
+std::string run(const Document& document, const Invocation& invocation) {
   if (invocation.has("--diff")) {
     const auto arguments = decodeArguments<DifferenceArguments>(document);
     return encodeResult(CircadianMath::circularDiffMinutes(arguments.a, arguments.b));

@@ -32,8 +32,8 @@ struct SeriesArguments {
              field("selfReportsByDate", &SeriesArguments::selfReportsByDate));
 };
 
-Json run(const Json& document, const Invocation&) {
-  if (document.is_object() && document.contains("days")) {
+std::string run(const Document& document, const Invocation&) {
+  if (document.hasKey("days")) {
     const auto arguments = decodeArguments<SeriesArguments>(document);
     const Baseline baseline = arguments.baseline.value_or(Baselines::calculate(arguments.days));
     const auto selfReports =

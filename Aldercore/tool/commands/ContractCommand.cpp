@@ -9,15 +9,18 @@
 namespace aldercore::tool {
 namespace {
 
-Json run(const Json& document, const Invocation&) {
-  const auto contract = JSONCoders::decoder().decodeJSON<SignalProcessingContract>(document);
+std::string run(const Document& document, const Invocation&) {
+  const auto contract = decodeDocument<SignalProcessingContract>(document);
   return encodeResult(IOSAggregateSignalContract::validate(contract));
 }
 
 // Without the bundle, the tool says so itself (see Tool.cpp) rather than stopping.
-Json bundledContract() { return encodeResult(BundledSignalProcessingContract::valueOrThrow()); }
+std::string bundledContract() {
+  return encodeResult(BundledSignalProcessingContract::valueOrThrow());
+}
 
-std::string refusal(const Json& issues) {
+std::string refusal(std::string_view result) {
+  const auto issues = JSONCoders::decoder().decode<std::vector<std::string>>(result);
   if (issues.empty()) return {};
   return "the contract has " + std::to_string(issues.size()) +
          (issues.size() == 1 ? " issue" : " issues");

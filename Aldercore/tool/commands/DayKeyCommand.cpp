@@ -1,6 +1,5 @@
 #include "Aldercore/foundations/DateKey.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
-#include "Aldercore/tool/CalendarArgument.h"
 #include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
@@ -17,7 +16,7 @@ struct InstantArguments {
 
   static constexpr auto codingFields =
       fields(field("instant", &InstantArguments::instant),
-             field("calendar", &InstantArguments::calendar, OptionalCalendarCoding{}));
+             field("calendar", &InstantArguments::calendar));
 };
 
 struct KeyArguments {
@@ -26,14 +25,14 @@ struct KeyArguments {
 
   static constexpr auto codingFields =
       fields(field("key", &KeyArguments::key),
-             field("calendar", &KeyArguments::calendar, OptionalCalendarCoding{}));
+             field("calendar", &KeyArguments::calendar));
 };
 
 constexpr std::array kOptions = {
     SubcommandOption{"--parse", "the instant a day key names instead"},
 };
 
-Json run(const Json& document, const Invocation& invocation) {
+std::string run(const Document& document, const Invocation& invocation) {
   if (invocation.has("--parse")) {
     const auto arguments = decodeArguments<KeyArguments>(document);
     return encodeResult(arguments.calendar

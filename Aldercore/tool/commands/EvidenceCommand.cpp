@@ -36,7 +36,7 @@ struct PairsArguments {
 
 constexpr std::string_view kPairs = "--pairs";
 
-Json run(const Json& document, const Invocation& invocation) {
+std::string run(const Document& document, const Invocation& invocation) {
   if (invocation.has(kPairs)) {
     const auto arguments = decodeArguments<PairsArguments>(document);
     return encodeResult(SignalEvidenceAnalyzer::pairwiseAssociations(arguments.observations,

@@ -67,7 +67,7 @@ constexpr std::array kOptions = {
     SubcommandOption{"--round4", "x to four decimals, halves away from zero"},
 };
 
-Json run(const Json& document, const Invocation& invocation) {
+std::string run(const Document& document, const Invocation& invocation) {
   namespace stats = EvidenceStatistics;
   int chosen = 0;
   for (const SubcommandOption& option : kOptions) chosen += invocation.has(option.name) ? 1 : 0;

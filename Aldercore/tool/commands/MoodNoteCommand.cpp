@@ -19,7 +19,7 @@ constexpr std::array kOptions = {
     SubcommandOption{"--tokens", "the words both scores count, instead of the scores"},
 };
 
-Json run(const Json& document, const Invocation& invocation) {
+std::string run(const Document& document, const Invocation& invocation) {
   const std::string text = decodeArguments<MoodNoteArguments>(document).text;
   if (invocation.has("--tokens")) return encodeResult(MoodNoteFeatureExtractor::tokens(text));
   return encodeResult(MoodNoteFeatureExtractor::features(text));

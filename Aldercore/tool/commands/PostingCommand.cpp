@@ -43,7 +43,7 @@ const std::vector<VizDay>& postingDays(const DashboardSnapshot& snapshot) {
   return snapshot.essential->viz->daily();
 }
 
-Json insights(const std::vector<VizDay>& days) {
+std::string insights(const std::vector<VizDay>& days) {
   return encodeResult(PostingInsights{
       .hasEnrichment = BlueskyInsights::hasEnrichment(days),
       .summary = BlueskyInsights::summarize(days),
@@ -53,8 +53,8 @@ Json insights(const std::vector<VizDay>& days) {
   });
 }
 
-Json run(const Json& document, const Invocation&) {
-  if (document.is_object() && document.contains("days")) {
+std::string run(const Document& document, const Invocation&) {
+  if (document.hasKey("days")) {
     return insights(decodeArguments<DaysArguments>(document).days);
   }
   return insights(postingDays(decodeArguments<SnapshotArguments>(document).snapshot));

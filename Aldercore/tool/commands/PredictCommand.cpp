@@ -18,7 +18,7 @@ struct PredictArguments {
              field("daysToPredict", &PredictArguments::daysToPredict));
 };
 
-Json run(const Json& document, const Invocation&) {
+std::string run(const Document& document, const Invocation&) {
   const auto arguments = decodeArguments<PredictArguments>(document);
   if (arguments.daysToPredict > Predictor::kMaxDaysToPredict) {
     throw DecodingError(DecodingError::Kind::dataCorrupted, "daysToPredict",

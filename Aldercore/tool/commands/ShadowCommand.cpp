@@ -14,7 +14,7 @@ struct ShadowArguments {
   static constexpr auto codingFields = fields(field("days", &ShadowArguments::days));
 };
 
-Json run(const Json& document, const Invocation&) {
+std::string run(const Document& document, const Invocation&) {
   return encodeResult(ShadowEvaluator::evaluate(decodeArguments<ShadowArguments>(document).days));
 }
 

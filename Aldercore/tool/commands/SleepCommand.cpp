@@ -1,6 +1,5 @@
 #include "Aldercore/circadian/SleepConsolidator.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
-#include "Aldercore/tool/CalendarArgument.h"
 #include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
@@ -17,7 +16,7 @@ struct SessionArguments {
 
   static constexpr auto codingFields =
       fields(field("intervals", &SessionArguments::intervals),
-             field("calendar", &SessionArguments::calendar, CalendarCoding{}),
+             field("calendar", &SessionArguments::calendar),
              field("gapMergeMinutes", &SessionArguments::gapMergeMinutes));
 };
 
@@ -29,12 +28,12 @@ struct StageArguments {
 
   static constexpr auto codingFields =
       fields(field("intervals", &StageArguments::intervals), field("date", &StageArguments::date),
-             field("calendar", &StageArguments::calendar, CalendarCoding{}),
+             field("calendar", &StageArguments::calendar),
              field("gapMergeMinutes", &StageArguments::gapMergeMinutes));
 };
 
-Json run(const Json& document, const Invocation&) {
-  if (document.is_object() && document.contains("date")) {
+std::string run(const Document& document, const Invocation&) {
+  if (document.hasKey("date")) {
     const auto arguments = decodeArguments<StageArguments>(document);
     return encodeResult(SleepConsolidator::stageMinutes(
         arguments.intervals, arguments.date, arguments.calendar, arguments.gapMergeMinutes));

@@ -14,7 +14,7 @@ struct StateTextArguments {
   static constexpr auto codingFields = fields(field("text", &StateTextArguments::text));
 };
 
-Json run(const Json& document, const Invocation&) {
+std::string run(const Document& document, const Invocation&) {
   return encodeResult(migrateLegacy(decodeArguments<StateTextArguments>(document).text));
 }
 

@@ -1,6 +1,5 @@
 #include "Aldercore/evidence/TrendUtils.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
-#include "Aldercore/tool/CalendarArgument.h"
 #include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
 
@@ -32,25 +31,10 @@ struct TrendItem {
   static TrendItem decode(const KeyedDecodingContainer& container) {
     TrendItem item;
     item.date = container.decode<Instant>("date");
-    for (const auto& [key, number] : container.object().items()) {
+    for (const std::string_view key : container.keys()) {
       if (key != "date") item.values.emplace(key, container.decode<double>(key));
     }
     return item;
-  }
-};
-
-// "sum" or "average".
-struct AggregationCoding {
-  static void encode(KeyedEncodingContainer& container, std::string_view key,
-                     TrendAggregation aggregation) {
-    container.encode(key, std::string(aggregation == TrendAggregation::sum ? "sum" : "average"));
-  }
-  static TrendAggregation decode(const KeyedDecodingContainer& container, std::string_view key) {
-    const auto text = container.decode<std::string>(key);
-    if (text == "sum") return TrendAggregation::sum;
-    if (text == "average") return TrendAggregation::average;
-    throw DecodingError(DecodingError::Kind::dataCorrupted, container.path().renderWithKey(key),
-                        "expected \"sum\" or \"average\" but found \"" + text + "\"");
   }
 };
 
@@ -67,15 +51,6 @@ struct JSONSchemaOf<tool::TrendItem> {
            R"j("description":"an ISO 8601 \"date\" and metrics under any other keys")j";
   }
   static std::string text() { return "{\"date\": ISO 8601 instant, \"<metric>\": number, ...}"; }
-};
-
-template <>
-struct JSONSchemaOf<tool::AggregationCoding> {
-  static constexpr bool required = true;
-  static std::string schema(JSONSchemaContext&) {
-    return R"j("type":"string","enum":["sum","average"])j";
-  }
-  static std::string text() { return "\"sum\" or \"average\""; }
 };
 
 }  // namespace aldercore
@@ -95,11 +70,9 @@ struct TrendArguments {
   static constexpr auto codingFields =
       fields(field("data", &TrendArguments::data), field("start", &TrendArguments::start),
              field("end", &TrendArguments::end), field("valueKey", &TrendArguments::valueKey),
-             field("aggregation", &TrendArguments::aggregation, AggregationCoding{}),
-             field("now", &TrendArguments::now),
-             field("calendar", &TrendArguments::calendar, OptionalCalendarCoding{}));
+             field("aggregation", &TrendArguments::aggregation), field("now", &TrendArguments::now),
+             field("calendar", &TrendArguments::calendar));
 
-  void encodeAfterFields(KeyedEncodingContainer&) const {}
   // Every item must carry the metric, so that a misspelt key is not a silent 0.
   static void decodeAfterFields(const KeyedDecodingContainer& container, TrendArguments& decoded) {
     const CodingPath data(container.path(), "data");
@@ -118,8 +91,8 @@ struct GapArguments {
   static constexpr auto codingFields = fields(field("dates", &GapArguments::dates));
 };
 
-Json run(const Json& document, const Invocation&) {
-  if (document.is_object() && document.contains("dates")) {
+std::string run(const Document& document, const Invocation&) {
+  if (document.hasKey("dates")) {
     return encodeResult(TrendUtils::fillDateGaps(decodeArguments<GapArguments>(document).dates));
   }
   const auto arguments = decodeArguments<TrendArguments>(document);

@@ -13,6 +13,8 @@
 namespace aldercore::tool {
 namespace {
 
+// A blank line gives a blank line (so that output lines stay aligned with input lines),
+// and a fault in a line's text is placed within that line.
 TEST(DocumentsTest, JsonlGivesOneLinePerLineAndGoesOnAfterABadOne) {
   const ToolRun run = runTool({"mood-note", "--jsonl"},
                               "{\"text\":\"I ALWAYS fail\"}\n"
@@ -27,12 +29,9 @@ TEST(DocumentsTest, JsonlGivesOneLinePerLineAndGoesOnAfterABadOne) {
       "{\"sentiment\":-0.4588,\"absolutistRatio\":0.3333,\"length\":13.0}\n"
       "{\"error\":{\"line\":2,\"path\":\"text\",\"message\":\"expected a string but found a "
       "number\"}}\n"
-      "{\"error\":{\"line\":3,\"message\":\"not JSON: parse error at line 1, column 1: syntax "
-      "error while parsing value - unexpected end of input; expected '[', '{', or a "
-      "literal\"}}\n"
-      "{\"error\":{\"line\":4,\"message\":\"not JSON: parse error at line 1, column 9: syntax "
-      "error while parsing value - unexpected end of input; expected '[', '{', or a "
-      "literal\"}}\n"
+      "\n"
+      "{\"error\":{\"line\":4,\"message\":\"the text is not valid JSON: a value is missing, at "
+      "the end of the text\"}}\n"
       "{\"sentiment\":0.0,\"absolutistRatio\":0.0,\"length\":0.0}\n"
       "{\"error\":{\"line\":6,\"path\":\"mood\",\"message\":\"not an argument here; the keys "
       "are \\\"text\\\"\"}}\n");
@@ -102,6 +101,71 @@ TEST(DocumentsTest, AFailingReadOrWriteIsAnIOFailure) {
     EXPECT_EQ(runOn(goodInput, brokenOut, writeErr), kIOFailure);
     EXPECT_EQ(writeErr.str(), "aldercore mood-note: cannot write the result to standard output\n");
   }
+}
+
+}  // namespace
+}  // namespace aldercore::tool
+
+namespace aldercore::tool {
+namespace {
+
+TEST(DocumentsTest, KeysThatNoRecordDeclaresAreReportedOrRefusedWhenStrict) {
+  const std::string day =
+      R"({"date":"2024-03-10","sleep_hours":3.5,"posts":20,"sentiment":0.1,"steps":9000)";
+  struct Row {
+    const char* name;
+    std::string input;
+    std::string warning;  // after "aldercore classify: "
+    std::string error;    // with --strict
+  };
+  const std::vector<Row> rows = {
+      {"a misspelt key, with the nearest known one",
+       R"({"days":[)" + day + "}," + day + R"(,"sentiment_stddev":0.5}]})",
+       "days[1]: sentiment_stddev is not a field of DailyMetrics and was ignored; did you mean "
+       "sentiment_stdev?",
+       "days[1]: sentiment_stddev is not a field of DailyMetrics; did you mean sentiment_stdev?"},
+      {"a swapped pair of letters", R"({"day":)" + day + R"(,"avg_hvr":null}})",
+       "day: avg_hvr is not a field of DailyMetrics and was ignored; did you mean avg_hrv?",
+       "day: avg_hvr is not a field of DailyMetrics; did you mean avg_hrv?"},
+      {"a key near nothing", R"({"day":)" + day + R"(,"weather":"rain"}})",
+       "day: weather is not a field of DailyMetrics and was ignored",
+       "day: weather is not a field of DailyMetrics"},
+      {"a day key that names no day",
+       R"({"day":{"date":"2024-02-30","sleep_hours":7,"posts":1,"sentiment":0,"steps":1}})",
+       "day.date: 2024-02-30 is not a calendar day and was read as given",
+       "day.date: 2024-02-30 is not a calendar day"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ToolRun lenient = runTool({"classify"}, row.input);
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_NE(lenient.out, "");
+    EXPECT_EQ(lenient.err, "aldercore classify: " + row.warning + "\n");
+
+    const ToolRun strict = runTool({"classify", "--strict"}, row.input);
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(strict.err, "aldercore classify: " + row.error + "\n");
+  }
+}
+
+TEST(DocumentsTest, JsonlReportsIgnoredKeysByLineAndRefusesThemWhenStrict) {
+  const std::string line =
+      R"({"day":{"date":"2024-03-10","sleep_hours":7,"posts":1,"sentiment":0,"steps":1,)"
+      R"("step":2}})"
+      "\n";
+  const ToolRun strict = runTool({"classify", "--jsonl", "--strict"}, line);
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_EQ(strict.out,
+            R"({"error":{"line":1,"path":"day","message":"step is not a field of DailyMetrics; )"
+            R"(did you mean steps?"}})"
+            "\n");
+  const ToolRun lenient = runTool({"classify", "--jsonl"}, "\n" + line);
+  EXPECT_EQ(lenient.status, 0);
+  EXPECT_EQ(lenient.out.substr(0, 2), "\n{");
+  EXPECT_EQ(lenient.err,
+            "aldercore classify: line 2: day: step is not a field of DailyMetrics and was "
+            "ignored; did you mean steps?\n");
 }
 
 }  // namespace

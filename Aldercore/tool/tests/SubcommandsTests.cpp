@@ -58,6 +58,8 @@ struct Row {
   std::vector<std::string_view> arguments;
   std::string input;
   std::string expected;
+  // What standard error says besides: only the warnings of a document that is read anyway.
+  std::string warnings = "";
 };
 
 // Expected results are worked out by hand from the rules each operation follows.
@@ -164,7 +166,8 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
       {"the 29th of February of a common year is no day",
        {"day-key", "--parse"},
        R"({"key":"2023-02-29","calendar":"Europe/Berlin"})",
-       "null"},
+       "null",
+       "aldercore day-key: key: 2023-02-29 is not a calendar day and was read as given\n"},
       {"the scores count words without links and mentions",
        {"mood-note", "--tokens"},
        R"({"text":"I ALWAYS fail, see https://x.org @bob won't"})",
@@ -213,7 +216,7 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
       {"a negative half rounds away from zero",
        {"evidence-stats", "--round4"},
        R"({"x":-0.00005})",
-       "-1e-04"},
+       "-0.0001"},
       {"two classifications are too few to predict from",
        {"predict"},
        R"({"history":[{"date":"2024-03-09","predictedState":"Mania","confidence":0.9,"reasons":[],)"
@@ -283,7 +286,7 @@ TEST(SubcommandsTest, MainPathsPrintTheLibrarysResult) {
     const ToolRun run = runTool(row.arguments, row.input);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, row.expected + "\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, row.warnings);
   }
 }
 
@@ -439,7 +442,8 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"classify"},
        R"({"day":{"date":"2024-03-01","sleep_hours":7,"posts":1,"sentiment":0,"steps":0},)"
        R"("selfReported":{"state":"Mania","confidence":80,"source":"algorithmic"}})",
-       R"(selfReported.source: cannot initialize SelfReportSource from invalid value "algorithmic")"},
+       R"(selfReported.source: cannot initialize SelfReportSource from invalid value "algorithmic"; )"
+       R"(the valid values are "manual", "keyword")"},
       {"a day without its steps",
        {"classify"},
        R"({"days":[{"date":"2024-03-01","sleep_hours":7,"posts":1,"sentiment":0}]})",
@@ -472,7 +476,9 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"a legacy adjective as a state",
        {"shadow"},
        R"({"days":[{"date":"2024-03-01","circadianState":"Manic"}]})",
-       R"(days[0].circadianState: cannot initialize BipolarState from invalid value "Manic")"},
+       R"(days[0].circadianState: cannot initialize BipolarState from invalid value "Manic"; )"
+       R"(the valid values are "Psychosis", "Mixed Episode", "Mania", "Hypomania", "Euthymia", )"
+       R"("Dysthymia", "Moderate Depression", "Severe Depression", "Unknown")"},
       {"an interval without its end",
        {"sleep"},
        R"({"intervals":[{"start":"2024-01-15T01:00:00Z"}],"calendar":"UTC","gapMergeMinutes":15})",
@@ -481,7 +487,8 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"sleep"},
        R"({"intervals":[{"start":"01:00","end":"2024-01-15T06:00:00Z"}],"calendar":"UTC",)"
        R"("gapMergeMinutes":15})",
-       R"(intervals[0].start: expected an ISO 8601 date but found "01:00")"},
+       R"(intervals[0].start: expected an ISO 8601 date-time such as "2026-03-01T08:15:00Z" )"
+       R"((whole seconds, "Z" or an offset such as "+01:00") but found "01:00")"},
       {"a time zone that does not exist",
        {"sleep"},
        R"({"intervals":[],"calendar":"Mars/Olympus","gapMergeMinutes":15})",
@@ -499,7 +506,9 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
        {"evidence"},
        R"({"sourceIDs":[],"observations":[],"labels":[{"date":"2024-03-01","state":"Low"}],)"
        R"("minimumDaysPerGroup":1,"clearAssociationThreshold":0.5})",
-       R"(labels[0].state: cannot initialize BipolarState from invalid value "Low")"},
+       R"(labels[0].state: cannot initialize BipolarState from invalid value "Low"; )"
+       R"(the valid values are "Psychosis", "Mixed Episode", "Mania", "Hypomania", "Euthymia", )"
+       R"("Dysthymia", "Moderate Depression", "Severe Depression", "Unknown")"},
       {"pairs without their minimum",
        {"evidence", "--pairs"},
        R"({"observations":[]})",
@@ -507,7 +516,8 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"an aggregation that does not exist",
        {"trend"},
        R"({"data":[],"valueKey":"mood","aggregation":"mean"})",
-       R"(aggregation: expected "sum" or "average" but found "mean")"},
+       R"(aggregation: cannot initialize TrendAggregation from invalid value "mean"; the valid )"
+       R"(values are "sum", "average")"},
       {"an item without the metric",
        {"trend"},
        R"({"data":[{"date":"2024-03-05T00:00:00Z","mood":2},{"date":"2024-03-06T00:00:00Z","Mood":2}],)"
@@ -524,7 +534,15 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"a data type that does not exist",
        {"aggregate-id"},
        R"({"date":"2026-03-01","dataType":"photos","value":12,"unit":"count"})",
-       R"(dataType: cannot initialize AggregateRecordV2.DataType from invalid value "photos")"},
+       R"(dataType: cannot initialize AggregateRecordV2.DataType from invalid value "photos"; the )"
+       R"(valid values are "motion_active_minutes_daily", "calendar_event_count_daily", )"
+       R"("calendar_busy_minutes_daily", "calendar_late_night_event_count_daily", )"
+       R"("photo_count_daily", "weather_temperature_max_c_daily", )"
+       R"("weather_temperature_min_c_daily", "weather_sunshine_minutes_daily", )"
+       R"("weather_daylight_minutes_daily", "weather_precipitation_mm_daily", )"
+       R"("weather_code_daily", "workout_count_daily", "workout_minutes_daily", )"
+       R"("workout_type_diversity_daily", "workout_late_evening_minutes_daily", )"
+       R"("exercise_minutes_daily", "stand_hours_daily", "active_energy_kcal_daily")"},
       {"a deletion marked false",
        {"aggregate-id"},
        R"({"date":"2026-03-01","dataType":"photo_count_daily","deleted":false})",
@@ -536,8 +554,7 @@ TEST(SubcommandsTest, BadInputNamesTheCodingPathAndExitsWithTwo) {
       {"text that is not JSON",
        {"mood-note"},
        R"({"text":"unfinished)",
-       "not JSON: parse error at line 1, column 20: syntax error while parsing value - invalid "
-       "string: missing closing quote; last read: '\"unfinished'"},
+       "the text is not valid JSON: the string is not closed, at the end of the text"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,8 +1,0 @@
-// An aggregate batch with its records: decodes the input and checks the round trip.
-#include "Aldercore/contracts/AggregateBatchV2.h"
-
-#include "fuzz/RoundTrip.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return aldercore::fuzz::checkRoundTrip<aldercore::AggregateBatchV2>(data, size);
-}

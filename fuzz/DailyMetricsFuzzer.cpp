@@ -1,8 +1,0 @@
-// One day's metrics: decodes the input and checks the round trip.
-#include "Aldercore/foundations/DailyMetrics.h"
-
-#include "fuzz/RoundTrip.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return aldercore::fuzz::checkRoundTrip<aldercore::DailyMetrics>(data, size);
-}

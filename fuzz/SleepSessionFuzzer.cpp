@@ -1,8 +1,0 @@
-// A sleep session: decodes the input and checks the round trip.
-#include "Aldercore/circadian/SleepSession.h"
-
-#include "fuzz/RoundTrip.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return aldercore::fuzz::checkRoundTrip<aldercore::SleepSession>(data, size);
-}

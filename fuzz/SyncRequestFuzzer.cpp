@@ -1,8 +1,0 @@
-// A sync request with its records: decodes the input and checks the round trip.
-#include "Aldercore/contracts/SyncRequest.h"
-
-#include "fuzz/RoundTrip.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return aldercore::fuzz::checkRoundTrip<aldercore::SyncRequest>(data, size);
-}

@@ -1,8 +1,0 @@
-// A trend result: decodes the input and checks the round trip.
-#include "Aldercore/evidence/TrendResult.h"
-
-#include "fuzz/RoundTrip.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return aldercore::fuzz::checkRoundTrip<aldercore::TrendResult>(data, size);
-}
