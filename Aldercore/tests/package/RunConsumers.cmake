@@ -42,8 +42,8 @@ foreach(path
 endforeach()
 
 # Public headers include only what a consumer must see: the package's own headers
-# (all installed) and the standard library; the JSON library only in the coding
-# headers (named *Coding.h or *Coders.h), which only code that encodes or decodes needs.
+# (all installed) and the standard library; none brings in the JSON library, which only
+# lends its number formatting to the library's own writer.
 file(GLOB_RECURSE headers RELATIVE "${prefix}/${INCLUDEDIR}" "${prefix}/${INCLUDEDIR}/*")
 set(all_headers "// Every installed header.\n")
 foreach(header IN LISTS headers)
@@ -53,7 +53,7 @@ foreach(header IN LISTS headers)
     if(line MATCHES "<(unicode|sqlite3|openssl)[/.]")
       message(FATAL_ERROR "The installed ${header} includes an implementation library: ${line}")
     endif()
-    if(line MATCHES "<nlohmann/|JSONCoding\\.h" AND NOT header MATCHES "(Coding|Coders)\\.h$")
+    if(line MATCHES "<nlohmann/")
       message(FATAL_ERROR "The installed ${header} brings in the JSON library: ${line}")
     endif()
     # (if() expands ${CMAKE_MATCH_1} before it matches, so the check takes two steps.)
