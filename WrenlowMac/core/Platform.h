@@ -13,8 +13,9 @@ namespace wrenlow {
 // a file the user may read, and the texts speak of "this computer" rather than of a Mac.
 enum class Platform { macOS, otherSystem };
 
-// The system this program is built for. The app's core and window decide by system through
-// this header rather than with preprocessor checks of their own.
+// The system this program is built for. The app's core and window test this and the
+// constant below rather than the compiler's system macros; only code that needs a system's
+// own headers checks those: Platform.cpp here and the window's X server probe.
 inline constexpr Platform kThisPlatform =
 #if defined(__APPLE__)
     Platform::macOS;
