@@ -1,5 +1,7 @@
 #include "Aldercore/platform/SQLiteKeyValueStore.h"
 
+#include "Aldercore/platform/SQLiteHandles.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -42,30 +44,21 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM entries WHERE key = ?1";
 
-struct ConnectionCloser {
-  void operator()(sqlite3* connection) const { sqlite3_close(connection); }
-};
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Handle = std::unique_ptr<sqlite3, ConnectionCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-Statement prepare(sqlite3* connection, const char* sql) {
+SQLiteStatement prepare(sqlite3* connection, const char* sql) {
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
       SQLITE_OK) {
     sqlite3_finalize(statement);
     return nullptr;
   }
-  return Statement(statement);
+  return SQLiteStatement(statement);
 }
 
 // Runs one statement to its end; its last result (SQLITE_DONE when it succeeded).
 int run(sqlite3* connection, const char* sql) {
   sqlite3_stmt* raw = nullptr;
   const int prepared = sqlite3_prepare_v2(connection, sql, -1, &raw, nullptr);
-  const Statement statement(raw);
+  const SQLiteStatement statement(raw);
   if (prepared != SQLITE_OK) return prepared;
   int step = SQLITE_ROW;
   while (step == SQLITE_ROW) step = sqlite3_step(statement.get());
@@ -88,7 +81,7 @@ Table findTable(sqlite3* connection, const char* name) {
   const int prepared = sqlite3_prepare_v2(
       connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &raw,
       nullptr);
-  const Statement statement(raw);
+  const SQLiteStatement statement(raw);
   if (prepared != SQLITE_OK) return isBusy(prepared) ? Table::busy : Table::unreadable;
   sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
   const int step = sqlite3_step(statement.get());
@@ -154,15 +147,15 @@ bool createPrivateFile(const std::filesystem::path& path) {
 }  // namespace
 
 struct SQLiteKeyValueStore::Connection {
-  Handle handle;
+  SQLiteConnection handle;
   // Prepared once the `entries` table is known to be there: at opening, or, when the
   // database stayed busy then, with the first write or read that finds it.
-  Statement select;
-  Statement upsert;
-  Statement remove;
-  Statement begin;
-  Statement commit;
-  Statement rollback;
+  SQLiteStatement select;
+  SQLiteStatement upsert;
+  SQLiteStatement remove;
+  SQLiteStatement begin;
+  SQLiteStatement commit;
+  SQLiteStatement rollback;
 
   bool ready() const { return select != nullptr; }
 
@@ -233,7 +226,7 @@ std::unique_ptr<SQLiteKeyValueStore> SQLiteKeyValueStore::open(const std::filesy
   const int opened =
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto connection = std::make_unique<Connection>();
-  connection->handle = Handle(raw);
+  connection->handle = SQLiteConnection(raw);
   if (opened != SQLITE_OK || !connection->handle) return nullptr;
   sqlite3* handle = connection->handle.get();
   // Opening as a whole waits no longer than one busy timeout.
@@ -310,7 +303,7 @@ bool SQLiteKeyValueStore::writePending(std::chrono::milliseconds wait) const {
   sqlite3* handle = connection.handle.get();
   connection.waitAtMost(static_cast<int>(wait.count()));
   const auto fail = [&] {
-    m_lastFailure = sqlite3_errmsg(handle);
+    m_lastFailure = sqliteMessage(handle);
     if (!sqlite3_get_autocommit(handle)) {
       if (connection.rollback) {
         connection.step(connection.rollback.get());
@@ -417,7 +410,7 @@ void SQLiteKeyValueStore::write(std::string_view key, const Value* value) {
     if (connection.ready()) {
       connection.waitAtMost(millisecondsUntil(deadline));
       if (writeEntry(connection, key, value) == SQLITE_DONE) return;
-      m_lastFailure = sqlite3_errmsg(connection.handle.get());
+      m_lastFailure = sqliteMessage(connection.handle.get());
     }
     keep(key, value ? std::optional<Value>(*value) : std::nullopt);
     if (!writePending(milliseconds(millisecondsUntil(deadline)))) retryLater();

@@ -1,5 +1,7 @@
 #include "WrenlowMac/core/MessagesDatabaseFile.h"
 
+#include "WrenlowMac/core/Platform.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -10,12 +12,6 @@
 
 namespace wrenlow {
 namespace {
-
-constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
-
-std::int64_t nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
-}
 
 // The file format's header: 16 bytes of magic text, and at offsets 18 and 19 the write
 // and read versions, which are 2 for a database in write-ahead-log mode.
@@ -60,13 +56,9 @@ MessagesDatabaseFile MessagesDatabaseFile::examine(const std::filesystem::path& 
   file.device = static_cast<std::uint64_t>(status.st_dev);
   file.inode = static_cast<std::uint64_t>(status.st_ino);
   file.size = static_cast<std::uint64_t>(status.st_size);
-#if defined(__APPLE__)
-  file.modifiedNanoseconds = nanoseconds(status.st_mtimespec);
-  file.changedNanoseconds = nanoseconds(status.st_ctimespec);
-#else
-  file.modifiedNanoseconds = nanoseconds(status.st_mtim);
-  file.changedNanoseconds = nanoseconds(status.st_ctim);
-#endif
+  const FileChangeTimes times = fileChangeTimes(status);
+  file.modifiedNanoseconds = times.modifiedNanoseconds;
+  file.changedNanoseconds = times.changedNanoseconds;
   file.writeAheadLog = headerNamesWriteAheadLog(path);
   return file;
 }

@@ -1,5 +1,6 @@
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 
+#include "Aldercore/platform/SQLiteHandles.h"
 #include "WrenlowMac/core/BackgroundTask.h"
 #include "WrenlowMac/core/HomeFolder.h"
 #include "WrenlowMac/core/MessagesAggregateBuilder.h"
@@ -19,18 +20,11 @@ namespace wrenlow {
 namespace {
 
 using aldercore::Instant;
+using aldercore::SQLiteConnection;
+using aldercore::SQLiteStatement;
 
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kNanosecondsPerSecond = 1000000000.0;
-
-struct ConnectionCloser {
-  void operator()(sqlite3* connection) const { sqlite3_close(connection); }
-};
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 Instant windowStart(const aldercore::Calendar& calendar, int days, Instant now) {
   if (const auto bound = calendar.addingDays(-days, now)) return *bound;
@@ -169,7 +163,7 @@ Future<MessagesAccessState> MessagesDatabaseReader::checkAccess() const {
   sqlite3* handle = nullptr;
   const int result = m_environment.open(m_databaseURL.string(), kOpenFlags, &handle);
   // No statement is run: opening is the whole probe.
-  const Connection connection(handle);
+  const SQLiteConnection connection(handle);
   if (result == SQLITE_OK && handle) {
     return Future<MessagesAccessState>::ready(MessagesAccessState::ready);
   }
@@ -232,7 +226,7 @@ MessagesScanSummary MessagesDatabaseReader::readRows(int days, Instant now,
   const int opened = unchanging ? m_environment.open(fileURI(m_databaseURL, "mode=ro&immutable=1"),
                                                      kOpenFlags | SQLITE_OPEN_URI, &handle)
                                 : m_environment.open(m_databaseURL.string(), kOpenFlags, &handle);
-  const Connection connection(handle);
+  const SQLiteConnection connection(handle);
   if (opened != SQLITE_OK) {
     throw makeScanFailure(isAccessDenied(opened) ? MessagesScanError::accessRequired
                                                  : MessagesScanError::databaseUnavailable,
@@ -257,7 +251,7 @@ MessagesScanSummary MessagesDatabaseReader::readRows(int days, Instant now,
   // The query is a string literal, so its text ends with a NUL that -1 reads up to.
   const int preparation =
       sqlite3_prepare_v2(connection.get(), kActivityQuery.data(), -1, &prepared, nullptr);
-  const Statement statement(prepared);
+  const SQLiteStatement statement(prepared);
   if (preparation != SQLITE_OK) {
     std::string detail = sqliteDetail(connection.get(), preparation);
     std::filesystem::path index = m_databaseURL;

@@ -15,12 +15,17 @@ public:
 
 }  // namespace
 
-std::string_view description(MessagesScanError error) {
+std::string_view description(MessagesScanError error, Platform platform) {
+  const bool macOS = platform == Platform::macOS;
   switch (error) {
     case MessagesScanError::accessRequired:
-      return "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.";
+      return macOS ? "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try "
+                     "again."
+                   : "Solvane can\u2019t read Messages yet. Check that the Messages database "
+                     "file can be read, then try again.";
     case MessagesScanError::databaseUnavailable:
-      return "Messages history isn\u2019t available on this Mac.";
+      return macOS ? "Messages history isn\u2019t available on this Mac."
+                   : "Messages history isn\u2019t available on this computer.";
     case MessagesScanError::unsupportedDatabase:
       return "This version of the Messages database isn\u2019t supported yet.";
     case MessagesScanError::queryFailed:
@@ -28,6 +33,8 @@ std::string_view description(MessagesScanError error) {
   }
   return "Messages activity couldn\u2019t be summarized. No history was saved or sent.";
 }
+
+std::string_view description(MessagesScanError error) { return description(error, kThisPlatform); }
 
 const std::error_category& messagesScanErrorCategory() {
   static const MessagesScanErrorCategory category;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/RawValueEnum.h"
+#include "WrenlowMac/core/Platform.h"
 
 #include <array>
 #include <exception>
@@ -22,7 +23,11 @@ enum class MessagesScanError {
   queryFailed
 };
 
-// The user-facing text of each case (with the typographic apostrophe U+2019).
+// The user-facing text of each case on `platform` (with the typographic apostrophe
+// U+2019): on macOS a database that cannot be read asks for Full Disk Access; elsewhere
+// there is none, and the texts speak of the file and of "this computer".
+std::string_view description(MessagesScanError error, Platform platform);
+// The text of each case on the system this program is built for.
 std::string_view description(MessagesScanError error);
 
 const std::error_category& messagesScanErrorCategory();

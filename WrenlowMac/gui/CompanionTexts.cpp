@@ -1,6 +1,6 @@
 #include "WrenlowMac/gui/CompanionTexts.h"
 
-#include <QtGlobal>
+#include "WrenlowMac/core/Platform.h"
 
 namespace wrenlow {
 
@@ -33,11 +33,7 @@ CompanionTexts CompanionTexts::otherSystems() {
 }
 
 CompanionTexts CompanionTexts::forThisSystem() {
-#if defined(Q_OS_MACOS)
-  return macOS();
-#else
-  return otherSystems();
-#endif
+  return kThisPlatform == Platform::macOS ? macOS() : otherSystems();
 }
 
 }  // namespace wrenlow

@@ -1,5 +1,7 @@
 #include "WrenlowMac/gui/MessagesDatabaseDialog.h"
 
+#include "WrenlowMac/core/Platform.h"
+
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -12,7 +14,8 @@ MessagesDatabaseDialog::MessagesDatabaseDialog(const QString& folder, QWidget* p
   setAcceptMode(QFileDialog::AcceptOpen);
   setNameFilters({QStringLiteral("All files (*)"),
                   QStringLiteral("Messages databases (*.db *.sqlite *.sqlitedb)")});
-#if !defined(Q_OS_MACOS)
+  // macOS shows its own dialog, which lays itself out.
+  if (kThisPlatform == Platform::macOS) return;
   setOption(QFileDialog::DontUseNativeDialog);
   setViewMode(QFileDialog::Detail);
   resize(860, 520);
@@ -24,7 +27,6 @@ MessagesDatabaseDialog::MessagesDatabaseDialog(const QString& folder, QWidget* p
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
   }
-#endif
 }
 
 }  // namespace wrenlow

@@ -1,22 +1,19 @@
 #include "WrenlowMac/gui/RuntimeDirectory.h"
 
-#include <QDir>
-#include <QtGlobal>
+#include "WrenlowMac/core/Platform.h"
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <QDir>
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wrenlow {
 namespace {
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // A folder owned by the user with no access for anyone else, as the variable requires.
 bool isPrivateFolder(const std::string& path) {
   struct stat status {};
@@ -28,12 +25,12 @@ std::string userName() {
   if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name) return entry->pw_name;
   return std::to_string(::getuid());
 }
-#endif
 
 }  // namespace
 
 void provideRuntimeDirectory() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // Qt on macOS does not use XDG_RUNTIME_DIR.
+  if (kThisPlatform == Platform::macOS) return;
   if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set && *set) return;
   const std::string session = "/run/user/" + std::to_string(::getuid());
   if (isPrivateFolder(session)) {
@@ -43,7 +40,6 @@ void provideRuntimeDirectory() {
   const std::string fallback = QDir::tempPath().toStdString() + "/runtime-" + userName();
   if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return;
   if (isPrivateFolder(fallback)) ::setenv("XDG_RUNTIME_DIR", fallback.c_str(), 1);
-#endif
 }
 
 }  // namespace wrenlow

@@ -1,5 +1,7 @@
 #include "WrenlowMac/gui/WrenlowMacCommandLine.h"
 
+#include "WrenlowMac/core/Platform.h"
+
 #include "SolvaneVersion.h"
 
 namespace wrenlow::WrenlowMacCommandLine {
@@ -58,8 +60,7 @@ std::optional<int> beforeWindow(const std::vector<std::string_view>& arguments,
       return 0;
     }
   }
-#if !defined(__APPLE__) && !defined(_WIN32)
-  if (needsDesktopDisplay(chosenPlatform(arguments, environment))) {
+  if (kOpensOnXOrWayland && needsDesktopDisplay(chosenPlatform(arguments, environment))) {
     const std::optional<std::string> x11 = environment("DISPLAY");
     const bool wayland = isSet(environment("WAYLAND_DISPLAY"));
     if (!isSet(x11) && !wayland) {
@@ -73,10 +74,6 @@ std::optional<int> beforeWindow(const std::vector<std::string_view>& arguments,
       return kExitNoDisplay;
     }
   }
-#else
-  (void)environment;
-  (void)probe;
-#endif
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
 #include "WrenlowMac/gui/WrenlowMacCommandLine.h"
+#include "WrenlowMac/gui/XServerProbe.h"
 
 #include <QApplication>
 
@@ -11,27 +12,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#if !defined(__APPLE__) && !defined(_WIN32)
-#include <xcb/xcb.h>
-#endif
-
 namespace {
 
 std::optional<std::string> environmentVariable(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-bool xServerAnswers(const std::string& display) {
-#if !defined(__APPLE__) && !defined(_WIN32)
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
-#else
-  (void)display;
-  return true;
-#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
+#include "WrenlowMac/gui/RuntimeDirectory.h"
 #include "WrenlowMac/gui/ScanMemory.h"
 #include "WrenlowMac/gui/UrlOpener.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
@@ -121,8 +122,11 @@ struct Round {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // As the app does (main.cpp): freed memory goes back to the system off the GUI thread.
+  // As the app does (main.cpp): freed memory goes back to the system off the GUI thread,
+  // and a session without XDG_RUNTIME_DIR gets its private runtime folder, so Qt does not
+  // warn.
   wrenlow::ScanMemory::holdFreedMemory();
+  wrenlow::provideRuntimeDirectory();
   TimingApplication application(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: wrenlow-window-bench DATABASE [ROUNDS]\n");

@@ -1,6 +1,7 @@
 #include "WrenlowMac/cli/sample-db/SampleDatabaseWriter.h"
 
 #include "Aldercore/foundations/UUID.h"
+#include "Aldercore/platform/SQLiteHandles.h"
 #include "WrenlowMac/cli/sample-db/SamplePlan.h"
 #include "WrenlowMac/cli/sample-db/SampleRandom.h"
 #include "WrenlowMac/cli/sample-db/SampleText.h"
@@ -9,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -19,6 +19,9 @@
 namespace wrenlow {
 namespace {
 
+using aldercore::SQLiteConnection;
+using aldercore::sqliteMessage;
+using aldercore::SQLiteStatement;
 using SamplePlan::Body;
 using SamplePlan::Contacts;
 using SamplePlan::kNanosPerHour;
@@ -27,8 +30,6 @@ using SamplePlan::makeContacts;
 using SamplePlan::planMessages;
 using SamplePlan::PlannedMessage;
 using SamplePlan::SampleChat;
-
-std::string sqliteMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 std::string randomGuid(SampleRandom& random) {
   aldercore::UUID::Bytes bytes{};
@@ -43,16 +44,6 @@ std::string randomGuid(SampleRandom& random) {
   return aldercore::UUID(bytes).uuidString();
 }
 
-// Owns a connection or a statement and lets go of it on every path.
-struct ConnectionCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 class Writer {
 public:
   explicit Writer(sqlite3* db) : m_db(db) {}
@@ -61,13 +52,13 @@ public:
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
-  Statement prepare(const char* sql) {
+  SQLiteStatement prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
       sqlite3_finalize(statement);
       return nullptr;
     }
-    return Statement(statement);
+    return SQLiteStatement(statement);
   }
 
   // Runs a bound statement once and resets it for the next row.
@@ -89,15 +80,15 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
 }
 
 bool insertContacts(Writer& writer, const Contacts& contacts) {
-  const Statement handle = writer.prepare(
+  const SQLiteStatement handle = writer.prepare(
       "INSERT INTO handle (ROWID, id, country, service, uncanonicalized_id, person_centric_id) "
       "VALUES (?1, ?2, 'us', ?3, ?4, NULL)");
-  const Statement chat = writer.prepare(
+  const SQLiteStatement chat = writer.prepare(
       "INSERT INTO chat (ROWID, guid, style, state, account_id, chat_identifier, service_name, "
       "room_name, account_login, last_addressed_handle, display_name, group_id) "
       "VALUES (?1, ?2, ?3, 3, ?4, ?5, ?6, ?7, 'E:sample@example.com', 'sample@example.com', ?8, "
       "?9)");
-  const Statement member =
+  const SQLiteStatement member =
       writer.prepare("INSERT INTO chat_handle_join (chat_id, handle_id) VALUES (?1, ?2)");
   if (!handle || !chat || !member) return false;
   for (std::size_t i = 0; i < contacts.handles.size(); ++i) {
@@ -141,7 +132,7 @@ std::int64_t stored(std::int64_t nanos, bool inSeconds) {
 
 bool insertMessages(Writer& writer, const std::vector<PlannedMessage>& plan,
                     const Contacts& contacts, SampleRandom& random) {
-  const Statement message = writer.prepare(
+  const SQLiteStatement message = writer.prepare(
       "INSERT INTO message (guid, text, handle_id, attributedBody, version, type, service, "
       "account, account_guid, date, date_read, date_delivered, is_delivered, is_finished, "
       "is_from_me, is_read, is_sent, cache_has_attachments, cache_roomnames, item_type, "
@@ -149,13 +140,13 @@ bool insertMessages(Writer& writer, const std::vector<PlannedMessage>& plan,
       "part_count) "
       "VALUES (?1, ?2, ?3, ?4, 10, 0, ?5, ?6, ?7, ?8, ?9, ?10, 1, 1, ?11, ?12, ?13, ?14, ?15, "
       "?16, ?17, ?18, ?19, 'sample@example.com', 1)");
-  const Statement join = writer.prepare(
+  const SQLiteStatement join = writer.prepare(
       "INSERT INTO chat_message_join (chat_id, message_id, message_date) VALUES (?1, ?2, ?3)");
-  const Statement attachment = writer.prepare(
+  const SQLiteStatement attachment = writer.prepare(
       "INSERT INTO attachment (guid, created_date, start_date, filename, uti, mime_type, "
       "transfer_state, is_outgoing, transfer_name, total_bytes, original_guid) "
       "VALUES (?1, ?2, 0, ?3, 'public.heic', 'image/heic', 5, ?4, ?5, ?6, ?1)");
-  const Statement attachmentJoin = writer.prepare(
+  const SQLiteStatement attachmentJoin = writer.prepare(
       "INSERT INTO message_attachment_join (message_id, attachment_id) VALUES (?1, ?2)");
   if (!message || !join || !attachment || !attachmentJoin) return false;
 
@@ -279,7 +270,7 @@ std::optional<SampleDatabaseError> writeSampleDatabaseFile(const std::filesystem
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(temporary.c_str(), &raw,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  Connection db(raw);
+  SQLiteConnection db(raw);
   if (opened != SQLITE_OK)
     return SampleDatabaseError(Kind::writeFailed, "Could not open " + temporary.string() + ": " +
                                                       sqliteMessage(raw) + ".");

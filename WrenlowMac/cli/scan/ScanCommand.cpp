@@ -19,11 +19,12 @@
 namespace wrenlow::ScanCommand {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Summarizes the Messages activity of this Mac, day by day, without saving or sending\n"
-    "anything: for each day with messages, how many were sent and received, in how many\n"
-    "conversations, how many late at night (local hours 0 to 4) and their average length.\n"
-    "Message texts are never read; only counts, lengths and times are.\n"
+// The help after the usage line; only the reason access can be denied differs by system.
+constexpr std::string_view kHelpBeforeAccess =
+    "Summarizes the Messages activity of this computer, day by day, without saving or\n"
+    "sending anything: for each day with messages, how many were sent and received, in how\n"
+    "many conversations, how many late at night (local hours 0 to 4) and their average\n"
+    "length. Message texts are never read; only counts, lengths and times are.\n"
     "\n"
     "  PATH, --database PATH\n"
     "                   the Messages database to read: the Messages app's own\n"
@@ -48,8 +49,11 @@ constexpr std::string_view kHelp =
     "  0  the scan ran and its result was written\n"
     "  1  the result could not be written\n"
     "  2  the command line is wrong\n"
-    "  3  Messages can't be read yet: no file at the path, or access was denied\n"
-    "     (Full Disk Access) (kind accessRequired)\n"
+    "  3  Messages can't be read yet: no file at the path, or access was denied\n";
+constexpr std::string_view kAccessOnMacOS = "     (Full Disk Access) (kind accessRequired)\n";
+constexpr std::string_view kAccessElsewhere =
+    "     (the permissions of the file or its folders) (kind accessRequired)\n";
+constexpr std::string_view kHelpAfterAccess =
     "  4  the file could not be opened as a database, or the path is not a file\n"
     "     (a folder, a FIFO, a device) (kind databaseUnavailable)\n"
     "  5  the database is not of the Messages layout this version reads\n"
@@ -246,6 +250,14 @@ std::string summaryTable(const MessagesScanSummary& summary, const aldercore::Ca
   return text;
 }
 
+std::string help(Platform platform) {
+  std::string text = std::string(kUsage) + "\n\n";
+  text += kHelpBeforeAccess;
+  text += platform == Platform::macOS ? kAccessOnMacOS : kAccessElsewhere;
+  text += kHelpAfterAccess;
+  return text;
+}
+
 int run(const std::vector<std::string_view>& arguments, std::ostream& out, std::ostream& err) {
   const auto parsed = parseArguments(arguments);
   if (const auto* usage = std::get_if<UsageError>(&parsed)) {
@@ -255,7 +267,7 @@ int run(const std::vector<std::string_view>& arguments, std::ostream& out, std::
   const Options& options = std::get<Options>(parsed);
   if (options.help || options.version) {
     if (options.help) {
-      out << kUsage << "\n\n" << kHelp;
+      out << help(kThisPlatform);
     } else {
       out << "wrenlow-scan " << solvane::kVersion << "\n";
     }

@@ -8,6 +8,7 @@
 #include "WrenlowMac/cli/scan/TimeZoneLabel.h"
 #include "WrenlowMac/core/MessagesScanError.h"
 #include "WrenlowMac/core/MessagesScanSummary.h"
+#include "WrenlowMac/core/Platform.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -50,6 +51,9 @@ inline constexpr int kUnsupportedDatabaseFailure = 5;
 inline constexpr int kQueryFailedFailure = 6;
 
 int exitStatus(MessagesScanError error);
+
+// What --help prints on `platform`: the usage line, the options and every exit status.
+std::string help(Platform platform);
 
 // The arguments after the program name. Options that take a value accept it as the next
 // argument or after "=" ("--days=30"); "--" ends the options.

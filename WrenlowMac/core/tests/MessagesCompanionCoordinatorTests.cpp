@@ -5,6 +5,7 @@
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
 #include "WrenlowMac/core/MessagesScanError.h"
+#include "WrenlowMac/core/Platform.h"
 #include "WrenlowMac/core/testsupport/CorePrinters.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/core/testsupport/TestDatabase.h"
@@ -32,9 +33,15 @@ namespace {
 using aldercore::Instant;
 using testsupport::ScriptedMessagesReader;
 
+// The texts of the system the tests run on: only macOS has Full Disk Access to ask for.
+const bool kOnMacOS = kThisPlatform == Platform::macOS;
 const std::string kAccessRequiredText =
-    "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.";
-const std::string kUnavailableText = "Messages history isn\u2019t available on this Mac.";
+    kOnMacOS ? "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again."
+             : "Solvane can\u2019t read Messages yet. Check that the Messages database file can "
+               "be read, then try again.";
+const std::string kUnavailableText =
+    kOnMacOS ? "Messages history isn\u2019t available on this Mac."
+             : "Messages history isn\u2019t available on this computer.";
 const std::string kUnsupportedText =
     "This version of the Messages database isn\u2019t supported yet.";
 const std::string kQueryFailedText =

@@ -1,3 +1,4 @@
+#include "WrenlowMac/core/Platform.h"
 #include "WrenlowMac/gui/RuntimeDirectory.h"
 
 #include <QTemporaryDir>
@@ -12,8 +13,6 @@
 
 namespace wrenlow {
 namespace {
-
-#if !defined(Q_OS_MACOS)
 
 std::optional<std::string> variable(const char* name) {
   const char* value = std::getenv(name);
@@ -32,6 +31,7 @@ void restore(const char* name, const std::optional<std::string>& value) {
 class RuntimeDirectoryTest : public ::testing::Test {
 public:
   void SetUp() override {
+    if (kThisPlatform == Platform::macOS) GTEST_SKIP() << "Qt on macOS does not use the variable";
     ASSERT_TRUE(temporary.isValid());
     ::unsetenv("XDG_RUNTIME_DIR");
     ::setenv("TMPDIR", temporary.path().toLocal8Bit().constData(), 1);
@@ -84,8 +84,6 @@ TEST_F(RuntimeDirectoryTest, AFolderOthersCanReadIsNotTakenAndOneAlreadySetIsKep
   provideRuntimeDirectory();
   EXPECT_EQ(variable("XDG_RUNTIME_DIR"), "/somewhere/else");
 }
-
-#endif
 
 }  // namespace
 }  // namespace wrenlow

@@ -1,6 +1,7 @@
 #include "WrenlowMac/cli/sample-db/SampleMessagesDatabase.h"
 #include "WrenlowMac/core/MessagesCompanionCoordinator.h"
 #include "WrenlowMac/core/MessagesDatabaseReader.h"
+#include "WrenlowMac/core/Platform.h"
 #include "WrenlowMac/core/testsupport/ScriptedMessagesReader.h"
 #include "WrenlowMac/gui/CompanionMainWindow.h"
 #include "WrenlowMac/gui/WrenlowMacApp.h"
@@ -314,8 +315,8 @@ TEST_F(AppTest, TheOpenShortcutAsksForAFileFromTheWindow) {
   EXPECT_EQ(dialogFolders.size(), 1u);
 }
 
-#if !defined(Q_OS_MACOS)
 TEST_F(AppTest, TheNoDatabaseBlocksOpenButtonAsksForAFileAndScansTheChosenOne) {
+  if (kThisPlatform == Platform::macOS) GTEST_SKIP() << "macOS asks for Full Disk Access instead";
   auto app = makeApp(false);
   openWithAccess(*app, MessagesAccessState::needsFullDiskAccess);
   auto* open = app->mainWindow()->findChild<QPushButton*>(QStringLiteral("openDatabaseButton"));
@@ -330,7 +331,6 @@ TEST_F(AppTest, TheNoDatabaseBlocksOpenButtonAsksForAFileAndScansTheChosenOne) {
   EXPECT_EQ(app->coordinator().databaseURL(), nextChoice);
   EXPECT_EQ(reader->scanCallDatabases().back(), nextChoice);
 }
-#endif
 
 TEST(AppEndToEndTest, AScanOfASampleDatabaseReachesTheWindowThroughTheEventLoop) {
   QTemporaryDir home;

@@ -29,6 +29,13 @@ Instant at(const std::string& text) {
   return instant.value_or(Instant{});
 }
 
+// The scan's texts on the system the tests run on: only macOS has Full Disk Access.
+const bool kOnMacOS = kThisPlatform == Platform::macOS;
+const std::string kAccessRequiredText =
+    kOnMacOS ? "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again."
+             : "Solvane can\u2019t read Messages yet. Check that the Messages database file can "
+               "be read, then try again.";
+
 std::int64_t seconds(const std::string& text) {
   return static_cast<std::int64_t>(at(text).secondsSinceReferenceDate);
 }
@@ -318,11 +325,12 @@ TEST(ScanCommand, RunsTheScanAndReportsEachFailureWithItsFileTextAndStatus) {
     testsupport::writeMessagesDatabase(
         path, {{1, std::numeric_limits<std::int64_t>::min(), false, "x", {1}}});
   };
-  const std::string accessText =
-      "Solvane can\u2019t read Messages yet. Enable Full Disk Access, then try again.";
+  const std::string accessText = kAccessRequiredText;
   const std::string unsupportedText =
       "This version of the Messages database isn\u2019t supported yet.";
-  const std::string unavailableText = "Messages history isn\u2019t available on this Mac.";
+  const std::string unavailableText =
+      kOnMacOS ? "Messages history isn\u2019t available on this Mac."
+               : "Messages history isn\u2019t available on this computer.";
   const std::string queryText =
       "Messages activity couldn\u2019t be summarized. No history was saved or sent.";
   const auto fifo = [](const std::filesystem::path& path) {
@@ -475,10 +483,9 @@ TEST(ScanCommand, NamesADatabaseInTheHomeFolderAsTheUserWritesIt) {
   std::ostringstream err;
   const std::string path = (home / "backup/sms.db").string();
   EXPECT_EQ(ScanCommand::run({path, "--json"}, out, err), 3);
-  EXPECT_EQ(err.str(),
-            "wrenlow-scan: ~/backup/sms.db: Solvane can\u2019t read Messages yet. Enable Full Disk "
-            "Access, then try again.\n"
-            "wrenlow-scan: ~/backup/sms.db: No such file or directory\n");
+  EXPECT_EQ(err.str(), "wrenlow-scan: ~/backup/sms.db: " + kAccessRequiredText +
+                           "\n"
+                           "wrenlow-scan: ~/backup/sms.db: No such file or directory\n");
   // Scripts get the whole path.
   EXPECT_NE(out.str().find("\"database\":\"" + path + "\""), std::string::npos) << out.str();
   if (saved) {
@@ -512,6 +519,36 @@ TEST(ScanCommand, AnswersUsageErrorsHelpAndVersionWithoutScanning) {
   EXPECT_EQ(ScanCommand::run({"--version", "/nonexistent/chat.db"}, versionOut, versionErr), 0);
   EXPECT_EQ(versionOut.str(), "wrenlow-scan " + std::string(solvane::kVersion) + "\n");
   EXPECT_EQ(versionErr.str(), "");
+}
+
+TEST(ScanCommand, TheHelpSpeaksOfFullDiskAccessOnlyOnMacOS) {
+  const std::string macOS = ScanCommand::help(Platform::macOS);
+  EXPECT_NE(
+      macOS.find("  3  Messages can't be read yet: no file at the path, or access was denied\n"
+                 "     (Full Disk Access) (kind accessRequired)\n"),
+      std::string::npos)
+      << macOS;
+  const std::string elsewhere = ScanCommand::help(Platform::otherSystem);
+  EXPECT_NE(elsewhere.find("  3  Messages can't be read yet: no file at the path, or access was "
+                           "denied\n"
+                           "     (the permissions of the file or its folders) (kind "
+                           "accessRequired)\n"),
+            std::string::npos)
+      << elsewhere;
+  for (const char* word : {"Full Disk Access", "System Settings", "Mac"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(elsewhere.find(word), std::string::npos);
+  }
+  // Both list every option and exit status.
+  for (const std::string& text : {macOS, elsewhere}) {
+    EXPECT_NE(text.find("--now INSTANT"), std::string::npos);
+    EXPECT_NE(text.find("  6  the scan failed"), std::string::npos);
+  }
+
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(ScanCommand::run({"--help"}, out, err), 0);
+  EXPECT_EQ(out.str(), ScanCommand::help(kThisPlatform));
 }
 
 TEST(ScanCommand, AResultThatCannotBeWrittenIsAFailure) {
