@@ -21,7 +21,7 @@
 namespace aldercore::tool {
 namespace {
 
-constexpr std::string_view kToolHelp = R"(usage: aldercore <subcommand> [--jsonl] [options] [FILE]
+constexpr std::string_view kToolHelp = R"(usage: aldercore <subcommand> [--jsonl] [--strict] [options] [FILE]
        aldercore <subcommand> --help
        aldercore --version
 
@@ -33,6 +33,9 @@ absent or "-". Nothing is written anywhere but standard output and standard erro
 
   --jsonl    one document per input line, one result per output line; a line
              that fails gives {"error": {...}} in its place and the run goes on
+  --strict   a key that no record declares, or a day key that names no day, is an
+             error (exit 2); without it the document is read and standard error
+             names each such key with the nearest known one
   --help     the subcommand's input, output and an example
   --version  the version of the tool and the library
 
@@ -46,6 +49,8 @@ Subcommands:
 constexpr std::string_view kCommonOptions = R"(
 Options:
   --jsonl    one document per input line, one result per output line
+  --strict   a key that no record declares, or a day key that names no day, is an
+             error instead of a warning on standard error
   --help     this text
 )";
 
@@ -125,7 +130,7 @@ void printToolHelp(std::ostream& out) {
   out << kToolHelp;
   for (const Subcommand* subcommand : subcommands()) {
     std::string name(subcommand->name);
-    name.resize(std::max<std::size_t>(name.size() + 2, 19), ' ');
+    name.resize(std::max<std::size_t>(name.size() + 2, 20), ' ');
     out << "  " << name << subcommand->summary << '\n';
   }
   out << "  schema NAME        the JSON Schema of a subcommand's input or of a record\n";
@@ -151,7 +156,7 @@ void printSchemaNames(std::ostream& out) {
 }
 
 void printSubcommandHelp(const Subcommand& subcommand, std::ostream& out) {
-  out << "usage: aldercore " << subcommand.name << " [--jsonl]";
+  out << "usage: aldercore " << subcommand.name << " [--jsonl] [--strict]";
   if (subcommand.defaultDocument) out << " [" << kDefaultDocumentOption << "]";
   for (const SubcommandOption& option : subcommand.options) out << " [" << option.name << "]";
   out << " [FILE]\n\n" << subcommand.help;
