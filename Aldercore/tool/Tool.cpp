@@ -21,7 +21,8 @@
 namespace aldercore::tool {
 namespace {
 
-constexpr std::string_view kToolHelp = R"(usage: aldercore <subcommand> [--jsonl] [--strict] [options] [FILE]
+constexpr std::string_view kToolHelp =
+    R"(usage: aldercore <subcommand> [--jsonl] [--strict] [options] [FILE]
        aldercore <subcommand> --help
        aldercore --version
 
@@ -270,12 +271,12 @@ int runSubcommandLine(std::span<const std::string_view> arguments, std::istream&
           std::any_of(subcommand.options.begin(), subcommand.options.end(),
                       [&](const SubcommandOption& option) { return option.name == argument; });
       if (!known) {
-        std::vector<std::string_view> known = {"--jsonl", "--strict", "--help"};
-        if (subcommand.defaultDocument) known.push_back(kDefaultDocumentOption);
-        for (const SubcommandOption& option : subcommand.options) known.push_back(option.name);
+        std::vector<std::string_view> offered = {"--jsonl", "--strict", "--help"};
+        if (subcommand.defaultDocument) offered.push_back(kDefaultDocumentOption);
+        for (const SubcommandOption& option : subcommand.options) offered.push_back(option.name);
         return usageError(
             err, subcommand.name,
-            "unknown option \"" + std::string(argument) + "\"" + suggestion(argument, known));
+            "unknown option \"" + std::string(argument) + "\"" + suggestion(argument, offered));
       }
       options.push_back(argument);
     } else if (file) {

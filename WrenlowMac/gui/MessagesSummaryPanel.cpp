@@ -49,7 +49,9 @@ struct MessagesSummaryPanel::Shown {
 
 MessagesSummaryPanel::MessagesSummaryPanel(Clock now, const aldercore::Calendar& calendar,
                                            QWidget* parent)
-    : QWidget(parent), m_now(std::move(now)), m_shown(std::make_unique<Shown>(Shown{calendar})) {
+    : QWidget(parent),
+      m_now(std::move(now)),
+      m_shown(std::make_unique<Shown>(Shown{calendar, std::nullopt, {}, 0})) {
   auto* layout = columnLayout(this, 18);
 
   auto* grid = new QGridLayout;

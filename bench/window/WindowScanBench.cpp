@@ -80,7 +80,7 @@ public:
     const int type = event->type();
     const QByteArray receiverName = receiver->metaObject()->className();
     const bool handled = QApplication::notify(receiver, event);
-    const double milliseconds = timer.nsecsElapsed() / 1e6;
+    const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (milliseconds > slowest.milliseconds) {
       slowest = {milliseconds, threadCpuMilliseconds() - cpuBefore, type, receiverName};
     }
@@ -93,7 +93,7 @@ public:
   static double threadCpuMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
   }
 
   struct Slowest {
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
     const double cpu = TimingApplication::threadCpuMilliseconds();
-    const double gap = (now - lastTick) / 1e6;
+    const double gap = static_cast<double>(now - lastTick) / 1e6;
     const double running = cpu - lastTickCpu;
     lastTick = now;
     lastTickCpu = cpu;
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "The scan did not end\n");
       return 1;
     }
-    current.scanMilliseconds = (clock.nsecsElapsed() - started) / 1e6;
+    current.scanMilliseconds = static_cast<double>(clock.nsecsElapsed() - started) / 1e6;
     scanning = false;
     runEventLoop(static_cast<int>(kLandingNanoseconds / 1'000'000) + 50);
     current.slowestLanding = application.slowest;

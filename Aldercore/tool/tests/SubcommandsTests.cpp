@@ -352,14 +352,14 @@ TEST(SubcommandsTest, ContractValidatePrintsTheIssuesAndRefusesAnInvalidContract
 // Piped input is what gets checked; the shipped contract only on request or at a
 // terminal, where nothing can have been piped in.
 TEST(SubcommandsTest, ContractValidateChecksWhatItIsGiven) {
-  struct Row {
+  struct InputRow {
     std::string name;
     std::vector<std::string_view> arguments;
     std::string input;
     int status;
     std::string out;
   };
-  const std::vector<Row> rows = {
+  const std::vector<InputRow> rows = {
       {"a piped contract of a newer schema version is checked, not the shipped one",
        {"contract", "validate"},
        R"({"schemaVersion":3,"signals":[]})",
@@ -373,7 +373,7 @@ TEST(SubcommandsTest, ContractValidateChecksWhatItIsGiven) {
        2,
        ""},
   };
-  for (const Row& row : rows) {
+  for (const InputRow& row : rows) {
     SCOPED_TRACE(row.name);
     const ToolRun run = runTool(row.arguments, row.input);
     EXPECT_EQ(run.status, row.status) << run.err;
