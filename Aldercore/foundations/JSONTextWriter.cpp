@@ -80,6 +80,11 @@ void JSONTextWriter::writeKey(std::string_view key) {
 }
 
 void JSONTextWriter::appendQuoted(std::string_view text) {
+  // Room for twice the text with its quotes: appended into a buffer of its own size, a
+  // long text would be copied again, both copies held, by the next byte written.
+  if (const std::size_t needed = m_text.size() + text.size() + 2; needed > m_text.capacity()) {
+    m_text.reserve(2 * needed);
+  }
   m_text += '"';
   const char* data = text.data();
   const std::size_t size = text.size();

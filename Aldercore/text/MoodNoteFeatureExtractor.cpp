@@ -1,7 +1,6 @@
 #include "Aldercore/text/MoodNoteFeatureExtractor.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -9,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace aldercore::MoodNoteFeatureExtractor {
 namespace {
@@ -28,79 +28,90 @@ constexpr bool isASCIISpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'
 // space: it ends a token and a mention but continues a link.
 constexpr char kOtherCharacter = '\x80';
 
-// Appends a run of bytes outside ASCII as the token rules read it: lower-cased
-// with ICU's full mapping (so the Kelvin sign gives "k" and a capital I with dot
-// gives "i" and a combining dot), each ASCII result as itself, each white space
-// character as ' ' and anything else, ill-formed bytes included, as kOtherCharacter.
-void appendLowerCasedRun(std::string_view run, std::string& out) {
-  // UTF-16 never takes more units than UTF-8 takes bytes; lower-casing rarely
-  // lengthens a text, and never threefold.
-  constexpr std::size_t kInline = 64;
-  char16_t inlineUnits[kInline];
-  char16_t inlineLowered[3 * kInline];
-  std::u16string longUnits;
-  std::u16string longLowered;
-  char16_t* units = inlineUnits;
-  char16_t* lowered = inlineLowered;
-  if (run.size() > kInline) {
-    longUnits.resize(run.size());
-    longLowered.resize(3 * run.size());
-    units = longUnits.data();
-    lowered = longLowered.data();
-  }
-  const auto capacity = static_cast<int32_t>(std::max(run.size(), kInline));
+// How much of a text is lower-cased at a time, and the most bytes that lower-casing
+// that much can give: the full mapping never triples a UTF-16 text, which never
+// takes more units than its UTF-8 takes bytes.
+constexpr std::size_t kPieceBytes = 2048;
+constexpr std::size_t kMaxNormalisedPiece = 3 * kPieceBytes;
+// How many bytes outside ASCII go to ICU at once.
+constexpr std::size_t kRunBytes = 64;
+// How far past a byte the link and mention rules look: "@" then "https://" and one more.
+constexpr std::size_t kLookahead = 10;
+
+constexpr bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// True when UTF-8 decoding reaches `at` at a character boundary whatever comes before
+// it, so that ICU reads the text before and after `at` as it reads the whole: `at`
+// does not continue a sequence, or follows three continuation bytes, more than any
+// sequence takes after its lead byte (ill-formed text then reads one U+FFFD a byte).
+bool isBoundary(std::string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size() || !isContinuationByte(text[at])) return true;
+  return at >= 3 && isContinuationByte(text[at - 1]) && isContinuationByte(text[at - 2]) &&
+         isContinuationByte(text[at - 3]);
+}
+
+// The boundary at or at most three bytes before `at` (and after `from`): one of any
+// four bytes in a row either starts a sequence or follows three continuation bytes.
+std::size_t boundaryBefore(std::string_view text, std::size_t from, std::size_t at) {
+  while (at > from + 1 && !isBoundary(text, at)) --at;
+  return at;
+}
+
+// Writes a run of bytes outside ASCII, at most kRunBytes that begin and end at
+// boundaries, as the token rules read it: lower-cased with ICU's full mapping (so the
+// Kelvin sign gives "k" and a capital I with dot gives "i" and a combining dot), each
+// ASCII result as itself, each white space character as ' ' and anything else,
+// ill-formed bytes included, as kOtherCharacter. Adds the run's UTF-16 units, ill-formed
+// bytes read as U+FFFD, to `utf16Length`. Returns the end of what it wrote, at most
+// three bytes for each byte of the run.
+char* writeLowerCasedRun(std::string_view run, char* out, std::size_t& utf16Length) {
+  char16_t units[kRunBytes];
+  char16_t lowered[3 * kRunBytes];
   UErrorCode status = U_ZERO_ERROR;
   int32_t unitCount = 0;
-  u_strFromUTF8WithSub(units, capacity, &unitCount, run.data(), static_cast<int32_t>(run.size()),
-                       0xFFFD, nullptr, &status);
-  int32_t loweredCount = u_strToLower(lowered, 3 * capacity, units, unitCount, "", &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    longLowered.resize(static_cast<std::size_t>(loweredCount));
-    lowered = longLowered.data();
-    status = U_ZERO_ERROR;
-    loweredCount = u_strToLower(lowered, loweredCount, units, unitCount, "", &status);
-  }
+  u_strFromUTF8WithSub(units, static_cast<int32_t>(kRunBytes), &unitCount, run.data(),
+                       static_cast<int32_t>(run.size()), 0xFFFD, nullptr, &status);
+  const int32_t loweredCount =
+      u_strToLower(lowered, static_cast<int32_t>(3 * kRunBytes), units, unitCount, "", &status);
   if (U_FAILURE(status)) {
     // ICU fails here only on arguments it rejects; the run then reads as characters
-    // that are neither ASCII nor white space.
-    out.append(run.size(), kOtherCharacter);
-    return;
+    // that are neither ASCII nor white space, one a byte.
+    utf16Length += run.size();
+    return std::fill_n(out, run.size(), kOtherCharacter);
   }
+  utf16Length += static_cast<std::size_t>(unitCount);
   for (int32_t i = 0; i < loweredCount;) {
     UChar32 c;
     U16_NEXT(lowered, i, loweredCount, c);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *out++ = static_cast<char>(c);
     } else {
-      out.push_back(u_isUWhiteSpace(c) ? ' ' : kOtherCharacter);
+      *out++ = u_isUWhiteSpace(c) ? ' ' : kOtherCharacter;
     }
   }
+  return out;
 }
 
-// The text lower-cased, with every character that is outside ASCII after
-// lower-casing written as one byte (see appendLowerCasedRun), so that the link,
-// mention and token rules below look only at ASCII. Text made of ASCII alone never
-// reaches ICU.
-std::string lowerCasedForTokens(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// Writes `piece` (beginning and ending at boundaries) lower-cased, with every character
+// that is outside ASCII after lower-casing written as one byte (see writeLowerCasedRun),
+// so that the link, mention and token rules look only at ASCII. ASCII never reaches
+// ICU. Adds the piece's UTF-16 units to `utf16Length`; returns the end of what it wrote.
+char* writeNormalised(std::string_view piece, char* out, std::size_t& utf16Length) {
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < piece.size()) {
     std::size_t end = i;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
-    if (end > i) {
-      const std::size_t at = out.size();
-      out.append(text.data() + i, end - i);
-      for (std::size_t k = at; k < out.size(); ++k) {
-        const char c = out[k];
-        if (c >= 'A' && c <= 'Z') out[k] = static_cast<char>(c + ('a' - 'A'));
-      }
-      i = end;
+    while (end < piece.size() && static_cast<unsigned char>(piece[end]) < 0x80) {
+      const char c = piece[end++];
+      *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
     }
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
-    if (end > i) {
-      appendLowerCasedRun(text.substr(i, end - i), out);
-      i = end;
+    utf16Length += end - i;
+    i = end;
+    while (end < piece.size() && static_cast<unsigned char>(piece[end]) >= 0x80) ++end;
+    while (i < end) {
+      const std::size_t runEnd =
+          end - i <= kRunBytes ? end : boundaryBefore(piece, i, i + kRunBytes);
+      out = writeLowerCasedRun(piece.substr(i, runEnd - i), out, utf16Length);
+      i = runEnd;
     }
   }
   return out;
@@ -110,55 +121,136 @@ constexpr bool isMentionCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
 }
 
-// Replaces, left to right, each "https?://" followed by characters other than white
-// space, as far as they go, with spaces; then each "@" followed by one or more of
-// a to z, 0 to 9, "_", "." and "-". Blanking in place instead of putting one space
-// for each match changes no token.
-void blankLinksAndMentions(std::string& text) {
-  const std::size_t size = text.size();
-  for (std::size_t at = text.find("http"); at != std::string::npos; at = text.find("http", at)) {
-    std::size_t scheme = at + 4;
-    if (scheme < size && text[scheme] == 's') ++scheme;
-    const std::size_t rest = scheme + 3;
-    if (text.compare(scheme, 3, "://") != 0 || rest >= size || isASCIISpace(text[rest])) {
-      ++at;
-      continue;
-    }
-    std::size_t end = rest;
-    while (end < size && !isASCIISpace(text[end])) ++end;
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
-              text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
-    at = end;
-  }
-  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
-    std::size_t end = at + 1;
-    while (end < size && isMentionCharacter(text[end])) ++end;
-    if (end > at + 1) {
-      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
-                text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
-    }
-    at = end;
-  }
-}
-
 constexpr bool isTokenCharacter(char c) { return (c >= 'a' && c <= 'z') || c == '\''; }
 
-// Calls `visit` with every token of `text` in order, as views into a buffer that
-// lives for the call.
+// True when a web link starts at `at` of normalised text that ends at `end`: "http",
+// an optional "s", "://" and one character other than white space.
+bool linkStartsAt(const char* at, const char* end) {
+  if (end - at < 8 || std::memcmp(at, "http", 4) != 0) return false;
+  const char* scheme = at + 4;
+  if (*scheme == 's') ++scheme;
+  return end - scheme >= 4 && std::memcmp(scheme, "://", 3) == 0 && !isASCIISpace(scheme[3]);
+}
+
+// The link, mention and token rules over normalised text handed over a piece at a
+// time, with what is open at the end of a piece (a link, a mention, a token) carried
+// into the next. The rules as they read over the whole text: each "https?://" followed
+// by characters other than white space, as far as they go, is removed, left to right;
+// then each "@" followed by one or more of a to z, 0 to 9, "_", "." and "-"; tokens
+// are the runs of a to z and "'" that are left. Here they are applied in one pass: a
+// link removed first only means that no mention or token goes on into it.
 template <class Visit>
-void forEachToken(std::string_view text, Visit&& visit) {
-  std::string normalised = lowerCasedForTokens(text);
-  if (normalised.find_first_of("h@") != std::string::npos) blankLinksAndMentions(normalised);
-  const char* const end = normalised.data() + normalised.size();
-  for (const char* at = normalised.data(); at != end;) {
-    if (!isTokenCharacter(*at)) {
-      ++at;
-      continue;
+class TokenScanner {
+public:
+  // Tokens longer than `exactBytes` reach `visit` cut to their first exactBytes + 1
+  // bytes, so that their text stays bounded and they still equal no shorter word.
+  TokenScanner(std::size_t exactBytes, Visit& visit) : m_exactBytes(exactBytes), m_visit(visit) {}
+
+  // Applies the rules at every byte from `begin` to `limit`, reading as far as `end`.
+  // `end` is the end of the text, or at least kLookahead bytes past `limit`.
+  void scan(const char* begin, const char* limit, const char* end) {
+    const char* tokenStart = m_carriesToken ? begin : nullptr;
+    const auto endToken = [&](const char* at) {
+      if (tokenStart == nullptr) return;
+      if (m_carriesToken) {
+        keep(begin, at);
+        m_visit(std::string_view(m_carried));
+        m_carried.clear();
+        m_carriesToken = false;
+      } else {
+        const auto length = static_cast<std::size_t>(at - tokenStart);
+        m_visit(std::string_view(tokenStart, std::min(length, m_exactBytes + 1)));
+      }
+      tokenStart = nullptr;
+    };
+    for (const char* at = begin; at != limit; ++at) {
+      const char c = *at;
+      if (m_mode == Mode::link) {
+        while (at != limit && !isASCIISpace(*at)) ++at;
+        if (at == limit) break;
+        m_mode = Mode::normal;
+        continue;
+      }
+      if (c == 'h' && linkStartsAt(at, end)) {
+        endToken(at);
+        m_mode = Mode::link;
+        continue;
+      }
+      if (m_mode == Mode::mention) {
+        if (isMentionCharacter(c)) continue;
+        m_mode = Mode::normal;
+      }
+      if (isTokenCharacter(c)) {
+        if (tokenStart == nullptr) tokenStart = at;
+        // The rest of the token's letters, up to an "h" that may start a link.
+        while (at + 1 != limit && isTokenCharacter(at[1]) && at[1] != 'h') ++at;
+        continue;
+      }
+      endToken(at);
+      if (c == '@' && at + 1 != end && isMentionCharacter(at[1]) &&
+          !(at[1] == 'h' && linkStartsAt(at + 1, end))) {
+        m_mode = Mode::mention;
+      }
     }
-    const char* const start = at;
-    while (at != end && isTokenCharacter(*at)) ++at;
-    visit(std::string_view(start, static_cast<std::size_t>(at - start)));
+    if (tokenStart != nullptr) {
+      keep(tokenStart, limit);
+      m_carriesToken = true;
+    }
   }
+
+  // Ends the token open at the end of the text, if any.
+  void finish() {
+    if (!m_carriesToken) return;
+    m_visit(std::string_view(m_carried));
+    m_carried.clear();
+    m_carriesToken = false;
+  }
+
+private:
+  enum class Mode : std::uint8_t { normal, link, mention };
+
+  // Appends the bytes of a token from `from` to `to` to m_carried, up to its bound.
+  void keep(const char* from, const char* to) {
+    const std::size_t room = m_exactBytes + 1 - std::min(m_carried.size(), m_exactBytes + 1);
+    m_carried.append(from, std::min(static_cast<std::size_t>(to - from), room));
+  }
+
+  std::size_t m_exactBytes;
+  Visit& m_visit;
+  Mode m_mode = Mode::normal;
+  bool m_carriesToken = false;  // a token is open, its bytes so far in m_carried
+  std::string m_carried;
+};
+
+// Calls `visit` with every token of `text` in order, as views that live for the call
+// (tokens longer than `exactBytes` cut to exactBytes + 1 bytes), and returns the text's
+// length in UTF-16 units. The text is lower-cased and scanned a piece at a time, so
+// the memory it takes does not grow with the text, beyond what `visit` keeps.
+template <class Visit>
+std::size_t forEachToken(std::string_view text, std::size_t exactBytes, Visit&& visit) {
+  TokenScanner<Visit> scanner(exactBytes, visit);
+  // What was written of the text and not yet scanned (the last kLookahead bytes of the
+  // piece before), then the next piece.
+  char buffer[kLookahead + kMaxNormalisedPiece];
+  std::size_t buffered = 0;
+  std::size_t utf16Length = 0;
+  std::size_t from = 0;
+  do {
+    const std::size_t to = text.size() - from <= kPieceBytes
+                               ? text.size()
+                               : boundaryBefore(text, from, from + kPieceBytes);
+    const char* const end =
+        writeNormalised(text.substr(from, to - from), buffer + buffered, utf16Length);
+    from = to;
+    const bool last = from == text.size();
+    const auto written = static_cast<std::size_t>(end - buffer);
+    const std::size_t scanned = last ? written : written - std::min(written, kLookahead);
+    scanner.scan(buffer, buffer + scanned, end);
+    buffered = written - scanned;
+    std::memmove(buffer, buffer + scanned, buffered);
+  } while (from < text.size());
+  scanner.finish();
+  return utf16Length;
 }
 
 }  // namespace
@@ -469,6 +561,9 @@ public:
     for (const std::string& word : absolutistWords()) slotFor(word).facts.absolutist = true;
   }
 
+  // The length of the longest word of the tables, in bytes.
+  std::size_t longestWord() const { return m_longestWord; }
+
   // Nothing for a word that none of the tables holds.
   const WordFacts* find(std::string_view word) const {
     for (std::size_t at = hash(word) & kMask;; at = (at + 1) & kMask) {
@@ -505,6 +600,7 @@ private:
       if (!slot.used) {
         slot.used = true;
         slot.word = word;
+        m_longestWord = std::max(m_longestWord, word.size());
         return slot;
       }
       if (slot.word == word) return slot;
@@ -512,6 +608,7 @@ private:
   }
 
   std::array<Slot, kSize> m_slots;
+  std::size_t m_longestWord = 0;
 };
 
 const WordIndex& wordIndex() {
@@ -519,61 +616,78 @@ const WordIndex& wordIndex() {
   return index;
 }
 
-}  // namespace
-
-std::vector<std::string> tokens(std::string_view text) {
-  std::vector<std::string> result;
-  forEachToken(text, [&](std::string_view token) { result.emplace_back(token); });
-  return result;
-}
-
-double sentiment(std::string_view text) {
-  const WordIndex& index = wordIndex();
-  // Whether each of the last kNegationWindow tokens is a negation, the latest at
-  // (seen - 1) % kNegationWindow.
-  std::array<bool, kNegationWindow> recentNegation{};
-  std::size_t seen = 0;
-  double sum = 0.0;
-  forEachToken(text, [&](std::string_view word) {
-    const WordFacts* facts = index.find(word);
+// What one pass over a text's tokens gathers for sentiment and absolutistRatio.
+class Tally {
+public:
+  void add(const WordFacts* facts) {
     if (facts != nullptr && facts->score != 0.0) {
       double score = facts->score;
-      const std::size_t window = std::min(seen, kNegationWindow);
+      const std::size_t window = std::min(m_tokens, kNegationWindow);
       for (std::size_t back = window; back > 0; --back) {
-        if (recentNegation[(seen - back) % kNegationWindow]) {
+        if (m_recentNegation[(m_tokens - back) % kNegationWindow]) {
           score *= kNegationFactor;
           break;
         }
       }
-      sum += score;
+      m_sum += score;
     }
-    recentNegation[seen % kNegationWindow] = facts != nullptr && facts->negation;
-    ++seen;
-  });
-  if (sum == 0.0) return 0.0;
+    if (facts != nullptr && facts->absolutist) ++m_absolutist;
+    m_recentNegation[m_tokens % kNegationWindow] = facts != nullptr && facts->negation;
+    ++m_tokens;
+  }
 
-  const double x = sum / std::sqrt(sum * sum + kNormalisation);
-  if (x <= -1.0) return -1.0;
-  return std::floor(std::min(x, 1.0) * 10000.0 + 0.5) / 10000.0;
-}
+  double sentiment() const {
+    if (m_sum == 0.0) return 0.0;
+    const double x = m_sum / std::sqrt(m_sum * m_sum + kNormalisation);
+    if (x <= -1.0) return -1.0;
+    return std::floor(std::min(x, 1.0) * 10000.0 + 0.5) / 10000.0;
+  }
 
-double absolutistRatio(std::string_view text) {
+  double absolutistRatio() const {
+    if (m_tokens == 0) return 0.0;
+    return std::floor(static_cast<double>(m_absolutist) / static_cast<double>(m_tokens) * 10000.0 +
+                      0.5) /
+           10000.0;
+  }
+
+private:
+  // Whether each of the last kNegationWindow tokens is a negation, the latest at
+  // (m_tokens - 1) % kNegationWindow.
+  std::array<bool, kNegationWindow> m_recentNegation{};
+  std::size_t m_tokens = 0;
+  std::size_t m_absolutist = 0;
+  double m_sum = 0.0;
+};
+
+// The tally of the text's tokens; its UTF-16 length into `utf16Length` when given.
+Tally tally(std::string_view text, std::size_t* utf16Length = nullptr) {
   const WordIndex& index = wordIndex();
-  std::size_t count = 0;
-  std::size_t total = 0;
-  forEachToken(text, [&](std::string_view word) {
-    ++total;
-    const WordFacts* facts = index.find(word);
-    if (facts != nullptr && facts->absolutist) ++count;
-  });
-  if (total == 0) return 0.0;
-  return std::floor(static_cast<double>(count) / static_cast<double>(total) * 10000.0 + 0.5) /
-         10000.0;
+  Tally result;
+  // A token longer than every word is looked up by its first bytes, as long as the
+  // longest word and one more: it matches no word either way.
+  const std::size_t length = forEachToken(
+      text, index.longestWord(), [&](std::string_view word) { result.add(index.find(word)); });
+  if (utf16Length != nullptr) *utf16Length = length;
+  return result;
 }
+
+}  // namespace
+
+std::vector<std::string> tokens(std::string_view text) {
+  std::vector<std::string> result;
+  forEachToken(text, text.size(), [&](std::string_view token) { result.emplace_back(token); });
+  return result;
+}
+
+double sentiment(std::string_view text) { return tally(text).sentiment(); }
+
+double absolutistRatio(std::string_view text) { return tally(text).absolutistRatio(); }
 
 MoodNoteFeatures features(std::string_view text) {
-  return MoodNoteFeatures{sentiment(text), absolutistRatio(text),
-                          static_cast<double>(icu::UnicodeString::fromUTF8(text).length())};
+  std::size_t length = 0;
+  const Tally result = tally(text, &length);
+  return MoodNoteFeatures{result.sentiment(), result.absolutistRatio(),
+                          static_cast<double>(length)};
 }
 
 }  // namespace aldercore::MoodNoteFeatureExtractor

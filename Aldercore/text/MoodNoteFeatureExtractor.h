@@ -13,7 +13,9 @@ namespace aldercore {
 
 // Measures of free-text mood notes. Texts are UTF-8 (ill-formed bytes read as
 // U+FFFD). Every operation is total and pure; the word tables are built once, on
-// first use, thread-safely, and the operations may run on any thread.
+// first use, thread-safely, and the operations may run on any thread. sentiment,
+// absolutistRatio and features read the text a piece at a time, in a few kilobytes
+// however long it is; tokens needs that and its result.
 namespace MoodNoteFeatureExtractor {
 
 // Hashes std::string and std::string_view alike, so the tables answer lookups of

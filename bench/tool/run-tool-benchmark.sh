@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Measures the aldercore tool as scripts and batch engines meet it: the start-up of
-# one run on a one-day document, and `classify --jsonl` over many one-day lines on
+# one run on a one-day document, `classify --jsonl` over many one-day lines on
 # one core, with the peak resident memory at each size (which must not grow with
-# the number of lines).
+# the number of lines), and the peak memory of one long line read from a pipe.
 #
 #   bench/tool/run-tool-benchmark.sh                     # 10,000, 100,000, 1,000,000 lines
 #   RUNS=9 SIZES="100000" bench/tool/run-tool-benchmark.sh
 #
 # Builds the tool in Release in build/bench (override with BENCH_BUILD) and keeps the
 # inputs there. STARTS (default 201) sets the number of start-up runs, CORE (default
-# 0) the core the runs are pinned to. Needs cmake, ninja, GNU time and taskset
+# 0) the core the runs are pinned to, LONG_BYTES (default 50,000,000; 0 for none) the
+# length of the long line's text. Needs cmake, ninja, GNU time and taskset
 # (Debian packages time and util-linux). Not part of the test suite.
 set -euo pipefail
 
@@ -20,6 +21,7 @@ runs=${RUNS:-5}
 starts=${STARTS:-201}
 sizes=${SIZES:-"10000 100000 1000000"}
 core=${CORE:-0}
+long_bytes=${LONG_BYTES:-50000000}
 jobs=${JOBS:-4}
 
 for tool in cmake /usr/bin/time taskset; do
@@ -104,3 +106,37 @@ for size in $sizes; do
     printf "| %d | %s | %.3f | %d | %.1f |\n", n, mib, us / 1e6, n / (us / 1e6), kib / 1024
   }'
 done
+
+# One long line, read from a pipe: a mood note whose text, and a day whose date, is
+# LONG_BYTES long ("I ALWAYS fail " and "2024-03-10" repeated), each with the peak
+# resident memory over the line's length.
+[ "$long_bytes" -gt 0 ] || exit 0
+repeat_to() {
+  awk -v n="$long_bytes" -v unit="$1" 'BEGIN {
+    s = unit
+    while (length(s) < n) s = s s
+    printf "%s", substr(s, 1, n)
+  }'
+}
+note=$inputs/long-note-$long_bytes.json
+dated=$inputs/long-date-$long_bytes.json
+[ -s "$note" ] || { printf '{"text": "'; repeat_to 'I ALWAYS fail '; printf '"}\n'; } >"$note"
+[ -s "$dated" ] || {
+  printf '{"day": {"date": "'
+  repeat_to '2024-03-10'
+  printf '", "sleep_hours": 3.5, "posts": 20, "sentiment": 0.1, "steps": 9000, '
+  printf '"sentiment_stdev": 0.5}, "baseline": {"avgSleep": 7, "avgPosts": 10, "avgSentiment": 0}}\n'
+} >"$dated"
+
+printf '\n| one line | line (MiB) | peak (MiB) | peak / line |\n|---|---:|---:|---:|\n'
+long_peak() {
+  local stats
+  stats=$(mktemp)
+  cat "$2" | /usr/bin/time -f '%M' -o "$stats" "$aldercore" "$1" >/dev/null
+  awk -v name="$1" -v b="$(stat -c %s "$2")" -v kib="$(tail -n 1 "$stats")" 'BEGIN {
+    printf "| %s | %.1f | %.1f | %.2f |\n", name, b / 1048576, kib / 1024, kib * 1024 / b
+  }'
+  rm -f "$stats"
+}
+long_peak mood-note "$note"
+long_peak classify "$dated"

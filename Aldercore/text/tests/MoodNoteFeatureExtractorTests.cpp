@@ -6,15 +6,25 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace aldercore {
+
+// Failures show the three measures rather than the bytes of the record.
+void PrintTo(const MoodNoteFeatures& features, std::ostream* out) {
+  *out << "{sentiment " << features.sentiment << ", absolutistRatio " << features.absolutistRatio
+       << ", length " << features.length << "}";
+}
+
 namespace {
 
 namespace MNFE = MoodNoteFeatureExtractor;
@@ -235,6 +245,143 @@ TEST(MoodNoteFeatureExtractorFeatures, LengthCountsUTF16UnitsOfTheTextAsWritten)
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(MNFE::features(row.text), row.expected);
+  }
+}
+
+std::string times(std::string_view piece, std::size_t count) {
+  std::string text;
+  text.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Texts far longer than any note, with the link, the mention, the token or the run
+// outside ASCII that would have to be held whole; figures counted by hand.
+TEST(MoodNoteFeatureExtractorFeatures, LongTextsGiveTheFiguresOfTheirWords) {
+  struct Row {
+    const char* name;
+    std::string text;
+    MoodNoteFeatures expected;
+  };
+  const std::vector<Row> rows = {
+      {"a sentence said a hundred thousand times",
+       times("I ALWAYS fail ", 100'000),
+       {-1.0, 0.3333, 1'400'000.0}},
+      {"a link of a million characters is removed whole",
+       "https://a.test/" + times("x", 1'000'000) + " happy",
+       {0.6124, 0.0, 1'000'021.0}},
+      {"a mention of a million characters is removed whole",
+       "@" + times("a", 1'000'000) + " not happy",
+       {-0.4973, 0.0, 1'000'011.0}},
+      {"a token of a million letters counts once",
+       times("a", 1'000'000) + " always",
+       {0.0, 0.5, 1'000'007.0}},
+      {"a long token that ends in a word is not that word",
+       times("x", 100'000) + "always",
+       {0.0, 0.0, 100'006.0}},
+      {"half a million accented letters then a word",
+       times("\u00C9", 500'000) + "GOOD",
+       {0.6124, 0.0, 500'004.0}},
+      {"a quarter of a million emoji take two units each",
+       times("\U0001F600", 250'000) + " sad",
+       {-0.4588, 0.0, 500'004.0}},
+      {"a million stray continuation bytes read as one U+FFFD each",
+       times("\x80", 1'000'000) + " happy",
+       {0.6124, 0.0, 1'000'006.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MNFE::features(row.text), row.expected);
+  }
+}
+
+// The features as first computed: from the tokens of the rules applied by ICU to the
+// whole text, looked up in the three tables, and the length of ICU's UTF-16 copy.
+MoodNoteFeatures featuresThroughICU(const std::string& text) {
+  const std::vector<std::string> words = tokensThroughICU(text);
+  double sum = 0.0;
+  std::size_t absolutist = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (const auto scored = MNFE::sentimentLexicon().find(words[i]);
+        scored != MNFE::sentimentLexicon().end()) {
+      double score = scored->second;
+      for (std::size_t back = 1; back <= 3 && back <= i; ++back) {
+        if (MNFE::negationWords().contains(words[i - back])) {
+          score *= -0.74;
+          break;
+        }
+      }
+      sum += score;
+    }
+    if (MNFE::absolutistWords().contains(words[i])) ++absolutist;
+  }
+  MoodNoteFeatures features;
+  if (sum != 0.0) {
+    const double x = sum / std::sqrt(sum * sum + 15.0);
+    features.sentiment = x <= -1.0 ? -1.0 : std::floor(std::min(x, 1.0) * 10000.0 + 0.5) / 10000.0;
+  }
+  if (!words.empty()) {
+    features.absolutistRatio =
+        std::floor(static_cast<double>(absolutist) / static_cast<double>(words.size()) * 10000.0 +
+                   0.5) /
+        10000.0;
+  }
+  features.length = static_cast<double>(icu::UnicodeString::fromUTF8(text).length());
+  return features;
+}
+
+// Long texts are read a piece at a time: links, mentions, tokens, runs outside ASCII
+// and ill-formed bytes that straddle the pieces must read as they do in the whole text.
+TEST(MoodNoteFeatureExtractorFeatures, LongTextsAgreeWithTheRulesAppliedByICUToTheWholeText) {
+  const std::vector<std::string> pieces = {"I",
+                                           "ALWAYS",
+                                           "fail",
+                                           "not",
+                                           "happy",
+                                           "never",
+                                           "Hopeless",
+                                           "don't",
+                                           "good",
+                                           "sad",
+                                           "caf\u00E9",
+                                           "\u212AIND",
+                                           "\u0130stanbul",
+                                           "\U0001F600",
+                                           "\u00A0",
+                                           "\u2028",
+                                           "\v",
+                                           "https://a.test/x",
+                                           "HTTP://B.TEST/Good",
+                                           "http://",
+                                           "hhttp://z",
+                                           "https:/x",
+                                           "@me",
+                                           "@Close_Friend.01",
+                                           "@",
+                                           "@@x",
+                                           "@http://x",
+                                           "\xC3",
+                                           "\xE2\x80",
+                                           "\xFF",
+                                           times("\x80", 7),
+                                           times("x", 700),
+                                           times("\u00C9", 300),
+                                           times("\U0001F642", 200),
+                                           "https://c.test/" + times("y", 3000),
+                                           "@" + times("z", 3000),
+                                           times("happy", 500)};
+  const std::vector<std::string> separators = {"", "", " ", ",", "\u00A0", "\n"};
+  std::mt19937 random(20261219u);
+  for (int note = 0; note < 24; ++note) {
+    std::string text;
+    const std::uint32_t count = 500 + random() % 1500;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      text += separators[random() % separators.size()];
+      text += pieces[random() % pieces.size()];
+    }
+    SCOPED_TRACE("note " + std::to_string(note) + " of " + std::to_string(text.size()) + " bytes");
+    ASSERT_EQ(MNFE::features(text), featuresThroughICU(text));
+    ASSERT_EQ(MNFE::tokens(text), tokensThroughICU(text));
   }
 }
 

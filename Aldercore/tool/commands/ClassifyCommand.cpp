@@ -40,10 +40,15 @@ std::string run(const Document& document, const Invocation&) {
         arguments.selfReportsByDate.value_or(std::map<std::string, SelfReportData>{});
     return encodeResult(StateClassifier::classifySeries(arguments.days, baseline, selfReports));
   }
-  const auto arguments = decodeArguments<DayArguments>(document);
+  auto arguments = decodeArguments<DayArguments>(document);
   // With no earlier days known, the baseline of no days: the fallback baseline.
   const Baseline baseline = arguments.baseline.value_or(Baselines::calculate({}));
-  return encodeResult(StateClassifier::classify(arguments.day, baseline, arguments.selfReported));
+  const StateClassification result =
+      StateClassifier::classify(arguments.day, baseline, arguments.selfReported);
+  // The result carries the day's date: released here, a long one is not held twice more
+  // while the result is written.
+  std::string().swap(arguments.day.date);
+  return encodeResult(result);
 }
 
 // The fields of each form the document may take.
