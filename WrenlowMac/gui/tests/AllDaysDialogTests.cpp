@@ -1,6 +1,7 @@
 #include "WrenlowMac/gui/AllDaysDialog.h"
 #include "WrenlowMac/gui/DailyActivityModel.h"
 #include "WrenlowMac/gui/DailyActivityTable.h"
+#include "WrenlowMac/gui/tests/ScanWindowDayFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,15 +14,6 @@
 
 namespace wrenlow {
 namespace {
-
-ScanWindowDay dayOf(QDate date, std::int64_t sent, std::int64_t received, std::int64_t lateNight,
-                    std::int64_t conversations, std::optional<double> average) {
-  ScanWindowDay day;
-  day.date = date;
-  day.figures = {
-      date.toString(Qt::ISODate).toStdString(), sent, received, conversations, lateNight, average};
-  return day;
-}
 
 std::vector<ScanWindowDay> fourDays() {
   std::vector<ScanWindowDay> days = {

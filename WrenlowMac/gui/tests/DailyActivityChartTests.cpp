@@ -1,5 +1,6 @@
 #include "WrenlowMac/gui/CompanionAccessibility.h"
 #include "WrenlowMac/gui/DailyActivityChart.h"
+#include "WrenlowMac/gui/tests/ScanWindowDayFixtures.h"
 #include "WrenlowMac/gui/theme/CompanionPalette.h"
 
 #include <QAccessible>
@@ -16,15 +17,6 @@
 
 namespace wrenlow {
 namespace {
-
-ScanWindowDay dayOf(QDate date, std::int64_t sent, std::int64_t received, std::int64_t lateNight,
-                    std::int64_t conversations, std::optional<double> average) {
-  ScanWindowDay day;
-  day.date = date;
-  day.figures = {
-      date.toString(Qt::ISODate).toStdString(), sent, received, conversations, lateNight, average};
-  return day;
-}
 
 // Five days from Friday 14 March 2025, the first from 21:42 only.
 std::vector<ScanWindowDay> fiveDays() {
