@@ -51,11 +51,25 @@ function(aldercore_add_subsystem name)
   set_property(GLOBAL APPEND PROPERTY ALDERCORE_SUBSYSTEMS ${target})
 endfunction()
 
-# One GoogleTest executable, registered with CTest test by test.
+# A folder of tests, added only when the tests are built (SOLVANE_BUILD_TESTS): every
+# subsystem adds its tests/ through this, never with add_subdirectory().
+#   solvane_add_tests_directory(tests)
+function(solvane_add_tests_directory directory)
+  if(SOLVANE_BUILD_TESTS)
+    add_subdirectory(${directory})
+  endif()
+endfunction()
+
+# One GoogleTest executable, registered with CTest test by test. Like a tests folder, it
+# is added only when the tests are built, so tests declared beside a subsystem's sources
+# need no guard of their own.
 #   solvane_add_test(name SOURCES ... LIBRARIES ... [CUSTOM_MAIN] [ENVIRONMENT k=v ...])
 # Object libraries listed in LIBRARIES contribute their objects directly, so a
 # subsystem's tests link only the subsystems it builds on.
 function(solvane_add_test name)
+  if(NOT SOLVANE_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
