@@ -3,7 +3,15 @@
 
 add_library(solvane_build_options INTERFACE)
 target_compile_features(solvane_build_options INTERFACE cxx_std_20)
-target_compile_options(solvane_build_options INTERFACE -Wall -Wextra -Wpedantic)
+# -Wconversion warns where a value may not fit its new type (narrowing integers,
+# double to integer or float); -Wsign-conversion is left out: it flags every mix of
+# signed indices with the standard library's unsigned sizes, which would bury the
+# conversions that can lose a value.
+target_compile_options(solvane_build_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+if(SOLVANE_WARNINGS_AS_ERRORS)
+  target_compile_options(solvane_build_options INTERFACE -Werror)
+endif()
 if(SOLVANE_SANITIZE)
   target_compile_options(solvane_build_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
