@@ -156,26 +156,25 @@ DashboardSnapshot yearOfSnapshot() {
     absolutist[date] = *posting.back().absolutistRate;
   }
   return {
-      .essential =
-          EssentialTier{
-              .viz = VizTier{.summary = VizSummary{.totalPosts = totalPosts,
-                                                   .totalDays = kDays,
-                                                   .avgSentiment = 0.0625},
-                             .dailyRaw = LossyArray<VizDay>(std::move(posting))},
-              .communication = CommunicationTier{.dailySentiment = std::move(sentiment),
-                                                 .dailyAbsolutist = std::move(absolutist)}},
-      .health = HealthTier{.healthRaw = LossyArray<HealthDay>(std::move(health)),
-                           .onDeviceAggregatesRaw =
-                               LossyArray<OnDeviceAggregate>(std::move(aggregates))},
-      .optional = OptionalTier{
-          .correlation = CorrelationTier{
-              .summary = CorrelationSummary{
-                  .totalOverlappingDays = kDays,
-                  .highRiskDays = 17,
-                  .correlations = CorrelationCoefficients{.postsVsSleep = -0.4123,
-                                                          .sentimentVsSleep = 0.2871,
-                                                          .stepsVsPosts = 0.1034,
-                                                          .stepsVsSentiment = 0.3318}}}}};
+      .essential = EssentialTier{.viz = VizTier{.summary = VizSummary{.totalPosts = totalPosts,
+                                                                      .totalDays = kDays,
+                                                                      .avgSentiment = 0.0625},
+                                                .dailyRaw = LossyArray<VizDay>(std::move(posting))},
+                                 .communication =
+                                     CommunicationTier{.dailySentiment = std::move(sentiment),
+                                                       .dailyAbsolutist = std::move(absolutist)}},
+      .health =
+          HealthTier{.healthRaw = LossyArray<HealthDay>(std::move(health)),
+                     .onDeviceAggregatesRaw = LossyArray<OnDeviceAggregate>(std::move(aggregates))},
+      .optional =
+          OptionalTier{.correlation = CorrelationTier{
+                           .summary = CorrelationSummary{.totalOverlappingDays = kDays,
+                                                         .highRiskDays = 17,
+                                                         .correlations = CorrelationCoefficients{
+                                                             .postsVsSleep = -0.4123,
+                                                             .sentimentVsSleep = 0.2871,
+                                                             .stepsVsPosts = 0.1034,
+                                                             .stepsVsSentiment = 0.3318}}}}};
 }
 
 // The document, its text and its parsed form, made once: every benchmark reads them.
@@ -226,7 +225,7 @@ void BM_ParseSnapshotText(benchmark::State& state) {
 }
 
 // For context: the library's other document type, whose objects are sorted maps
-// (the kit uses the one that keeps keys in order).
+// (Aldercore uses the one that keeps keys in order).
 void BM_ParseSnapshotTextSortedKeys(benchmark::State& state) {
   const std::string& text = fixture().text;
   for (auto _ : state) {
