@@ -6,9 +6,10 @@ target_compile_features(solvane_build_options INTERFACE cxx_std_20)
 # -Wconversion warns where a value may not fit its new type (narrowing integers,
 # double to integer or float); -Wsign-conversion is left out: it flags every mix of
 # signed indices with the standard library's unsigned sizes, which would bury the
-# conversions that can lose a value.
+# conversions that can lose a value. (GCC leaves it out of -Wconversion for C++ by
+# itself; clang, for the fuzz targets, includes it unless told not to.)
 target_compile_options(solvane_build_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 if(SOLVANE_WARNINGS_AS_ERRORS)
   target_compile_options(solvane_build_options INTERFACE -Werror)
 endif()
