@@ -24,6 +24,9 @@ def help_examples():
             if not command:
                 continue
             words = command.group(2).split()
+            # A subcommand's own document (--bundled) is, in Python, the call without one.
+            if subcommand["has_default_document"]:
+                words = [word for word in words if word != "--bundled"]
             options = {word[2:].replace("-", "_"): True for word in words if word.startswith("--")}
             name = "_".join(w.replace("-", "_") for w in words if not w.startswith("--"))
             document = json.loads(command.group(1)) if command.group(1) else None
