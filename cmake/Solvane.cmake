@@ -3,7 +3,16 @@
 
 add_library(solvane_build_options INTERFACE)
 target_compile_features(solvane_build_options INTERFACE cxx_std_20)
-target_compile_options(solvane_build_options INTERFACE -Wall -Wextra -Wpedantic)
+# -Wconversion warns where a value may not fit its new type (narrowing integers,
+# double to integer or float); -Wsign-conversion is left out: it flags every mix of
+# signed indices with the standard library's unsigned sizes, which would bury the
+# conversions that can lose a value. (GCC leaves it out of -Wconversion for C++ by
+# itself; clang, for the fuzz targets, includes it unless told not to.)
+target_compile_options(solvane_build_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+if(SOLVANE_WARNINGS_AS_ERRORS)
+  target_compile_options(solvane_build_options INTERFACE -Werror)
+endif()
 if(SOLVANE_SANITIZE)
   target_compile_options(solvane_build_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -51,11 +60,25 @@ function(aldercore_add_subsystem name)
   set_property(GLOBAL APPEND PROPERTY ALDERCORE_SUBSYSTEMS ${target})
 endfunction()
 
-# One GoogleTest executable, registered with CTest test by test.
+# A folder of tests, added only when the tests are built (SOLVANE_BUILD_TESTS): every
+# subsystem adds its tests/ through this, never with add_subdirectory().
+#   solvane_add_tests_directory(tests)
+function(solvane_add_tests_directory directory)
+  if(SOLVANE_BUILD_TESTS)
+    add_subdirectory(${directory})
+  endif()
+endfunction()
+
+# One GoogleTest executable, registered with CTest test by test. Like a tests folder, it
+# is added only when the tests are built, so tests declared beside a subsystem's sources
+# need no guard of their own.
 #   solvane_add_test(name SOURCES ... LIBRARIES ... [CUSTOM_MAIN] [ENVIRONMENT k=v ...])
 # Object libraries listed in LIBRARIES contribute their objects directly, so a
 # subsystem's tests link only the subsystems it builds on.
 function(solvane_add_test name)
+  if(NOT SOLVANE_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)

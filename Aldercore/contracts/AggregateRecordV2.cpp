@@ -4,22 +4,22 @@
 
 namespace aldercore {
 
-AggregateRecordV2::AggregateRecordV2(std::string date, Instant capturedAt, DataType dataType,
-                                     double value, std::string unit, std::string originId,
-                                     std::optional<std::int64_t> sampleCount,
-                                     std::optional<double> quality,
-                                     std::optional<std::string> replacesUpstreamRecordId)
-    : upstreamRecordId(dailyIdentity(date, dataType, value, unit, sampleCount, quality,
-                                     replacesUpstreamRecordId)),
-      date(std::move(date)),
-      capturedAt(capturedAt),
-      dataType(dataType),
-      value(value),
-      unit(std::move(unit)),
-      sampleCount(sampleCount),
-      quality(quality),
-      replacesUpstreamRecordId(std::move(replacesUpstreamRecordId)),
-      originId(std::move(originId)) {}
+// The parameters are named apart from the fields they fill, which they would shadow.
+AggregateRecordV2::AggregateRecordV2(std::string day, Instant captured, DataType type,
+                                     double amount, std::string unitName, std::string origin,
+                                     std::optional<std::int64_t> samples,
+                                     std::optional<double> qualityScore,
+                                     std::optional<std::string> replaces)
+    : upstreamRecordId(dailyIdentity(day, type, amount, unitName, samples, qualityScore, replaces)),
+      date(std::move(day)),
+      capturedAt(captured),
+      dataType(type),
+      value(amount),
+      unit(std::move(unitName)),
+      sampleCount(samples),
+      quality(qualityScore),
+      replacesUpstreamRecordId(std::move(replaces)),
+      originId(std::move(origin)) {}
 
 AggregateRecordV2 AggregateRecordV2::deleting(std::string date, Instant capturedAt,
                                               DataType dataType, std::string originId,

@@ -83,7 +83,7 @@ struct AggregateRecordV2 {
 
   // A record that supersedes `previousId`: a deletion stays a deletion; otherwise a
   // value record with this content (an absent value as 0.0, an absent unit as "").
-  // The result is built afresh, so its origin kind and schema version are the kit's.
+  // The result is built afresh, so its origin kind and schema version are the library's.
   AggregateRecordV2 replacing(std::string_view previousId) const;
   // The id this record's own content gives without any replacement link.
   std::string baseContentIdentity() const;

@@ -19,7 +19,7 @@ struct LossyArray {
   std::vector<T> elements;
 
   LossyArray() = default;
-  explicit LossyArray(std::vector<T> elements) : elements(std::move(elements)) {}
+  explicit LossyArray(std::vector<T> values) : elements(std::move(values)) {}
 
   bool operator==(const LossyArray&) const = default;
 };

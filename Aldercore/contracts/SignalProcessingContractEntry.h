@@ -11,7 +11,7 @@ namespace aldercore {
 
 // How one signal is handled: consent, retention, backfill, where it may be
 // processed and synced, and how classifiers may use it. The policy fields are free
-// texts; the kit gives meaning only to a `retention` of "until_source_erasure" and
+// texts; the library gives meaning only to a `retention` of "until_source_erasure" and
 // a `classifierPosture` of "production" (see IOSAggregateSignalContract).
 struct SignalProcessingContractEntry {
   std::string dataType{};  // the signal's wire name, such as an aggregate data type

@@ -47,7 +47,8 @@ constexpr int dayNumber(std::string_view text) {
                                          std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok()) return kNoDayNumber;
-  return std::chrono::sys_days(date).time_since_epoch().count();
+  // Years 1583 to 9999 are some 3 million days either side of 1970: they fit an int.
+  return static_cast<int>(std::chrono::sys_days(date).time_since_epoch().count());
 }
 
 // The groups a labelled day falls into: the euthymic reference or one comparison.

@@ -142,8 +142,8 @@ public:
     double value;
   };
 
-  PairSeries(std::string_view sourceID, std::string_view signalID)
-      : sourceID(sourceID), signalID(signalID) {}
+  PairSeries(std::string_view source, std::string_view signal)
+      : sourceID(source), signalID(signal) {}
 
   std::string_view sourceID;
   std::string_view signalID;

@@ -52,8 +52,13 @@ void writeAll(int descriptor, std::string_view contents, const std::string& what
 
 // The temporary files of a replacement are "." + the file's name + "." + six letters or
 // digits (mkstemp's).
+// Built by appending: GCC 12 wrongly sees overlapping copies in `"." + string&&` once
+// inlined at -O2 (-Wrestrict, its bug 105329).
 std::string temporaryPrefix(const std::filesystem::path& path) {
-  return "." + path.filename().string() + ".";
+  std::string prefix = ".";
+  prefix += path.filename().string();
+  prefix += '.';
+  return prefix;
 }
 constexpr std::string_view kTemporarySuffix = "XXXXXX";
 

@@ -4,11 +4,12 @@
 
 namespace aldercore {
 
-WatchStateSnapshot::WatchStateSnapshot(BipolarState state, std::int64_t confidencePercent,
-                                       Instant generatedAt, UUID deliveryID)
-    : deliveryID(deliveryID),
+// The parameters are named apart from the fields they fill, which they would shadow.
+WatchStateSnapshot::WatchStateSnapshot(BipolarState state, std::int64_t confidence,
+                                       Instant generated, UUID delivery)
+    : deliveryID(delivery),
       stateRaw(rawValue(state)),
-      confidencePercent(std::clamp<std::int64_t>(confidencePercent, 0, 100)),
-      generatedAt(generatedAt) {}
+      confidencePercent(std::clamp<std::int64_t>(confidence, 0, 100)),
+      generatedAt(generated) {}
 
 }  // namespace aldercore

@@ -14,14 +14,14 @@ namespace aldercore {
 // required when decoding; `deliveryID` travels as the UUID's text and is echoed by the
 // watch's acknowledgement.
 struct WatchStateSnapshot {
-  // The payload version of every snapshot the kit builds; the watch ignores others.
+  // The payload version of every snapshot Aldercore builds; the watch ignores others.
   static constexpr std::int64_t schemaVersion = 1;
 
   std::int64_t version = schemaVersion;
   UUID deliveryID{UUID::Bytes{}};
-  // A BipolarState raw value when the kit built it; read with `state()`.
+  // A BipolarState raw value when Aldercore built it; read with `state()`.
   std::string stateRaw;
-  // 0 to 100 when the kit built it; not checked on receipt.
+  // 0 to 100 when Aldercore built it; not checked on receipt.
   std::int64_t confidencePercent = 0;
   Instant generatedAt;
 

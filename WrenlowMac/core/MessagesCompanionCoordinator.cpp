@@ -110,7 +110,7 @@ Future<void> MessagesCompanionCoordinator::refreshAccess() {
   // is about a file this run no longer reads.
   probe.then(state.mainExecutor, [weak = std::weak_ptr<State>(m_state), reader = state.reader,
                                   finished](Future<MessagesAccessState> answer) mutable {
-    if (const auto state = weak.lock(); state && state->reader == reader) {
+    if (const auto live = weak.lock(); live && live->reader == reader) {
       // A probe that could not run at all (no thread, a failing reader) reads as
       // unavailable rather than leaving the app checking forever.
       MessagesAccessState result = MessagesAccessState::unavailable;
@@ -118,7 +118,7 @@ Future<void> MessagesCompanionCoordinator::refreshAccess() {
         result = answer.get();
       } catch (...) {
       }
-      state->setAccessState(result);
+      live->setAccessState(result);
     }
     finished.setValue();
   });
@@ -150,21 +150,21 @@ Future<void> MessagesCompanionCoordinator::scan(const std::shared_ptr<State>& sh
   Promise<void> finished;
   result.then(state.mainExecutor, [weak = std::weak_ptr<State>(shared),
                                    finished](Future<MessagesScanSummary> outcome) mutable {
-    if (const auto state = weak.lock()) {
+    if (const auto live = weak.lock()) {
       try {
-        state->summary.set(outcome.get());
+        live->summary.set(outcome.get());
       } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         const std::optional<MessagesScanError> error = scanErrorOf(failure);
         std::string detail = scanFailureDetail(failure);
         // Any failure that is not one of the scan's own reads as a failed query.
-        state->setError(std::string(description(error.value_or(MessagesScanError::queryFailed))),
-                        detail.empty() ? std::nullopt : std::optional(std::move(detail)));
+        live->setError(std::string(description(error.value_or(MessagesScanError::queryFailed))),
+                       detail.empty() ? std::nullopt : std::optional(std::move(detail)));
         if (error == MessagesScanError::accessRequired) {
-          state->setAccessState(MessagesAccessState::needsFullDiskAccess);
+          live->setAccessState(MessagesAccessState::needsFullDiskAccess);
         }
       }
-      state->setIsScanning(false);
+      live->setIsScanning(false);
     }
     finished.setValue();
   });

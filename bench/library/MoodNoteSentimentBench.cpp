@@ -34,7 +34,7 @@ std::vector<std::string> makeCorpus(std::size_t count) {
   corpus.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     // Lengths from 1 to 80 words; about one word in twelve is a link or a mention.
-    const std::uint32_t words = 1 + random() % 80;
+    const auto words = static_cast<std::uint32_t>(1 + random() % 80);
     std::string note;
     for (std::uint32_t w = 0; w < words; ++w) {
       if (w > 0) note.push_back(random() % 7 == 0 ? ',' : ' ');

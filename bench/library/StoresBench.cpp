@@ -5,8 +5,8 @@
 
 #include "Aldercore/foundations/JSONCoders.h"
 #include "Aldercore/foundations/JSONCoding.h"
-#include "Aldercore/stores/DogfoodLog.h"
 #include "Aldercore/platform/SQLiteKeyValueStore.h"
+#include "Aldercore/stores/DogfoodLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Documents shared by the snapshot tests: one with every tier and every key, in the
-// order the kit writes them, and the record it stands for.
+// order the library writes them, and the record it stands for.
 
 #include "Aldercore/contracts/DashboardSnapshot.h"
 

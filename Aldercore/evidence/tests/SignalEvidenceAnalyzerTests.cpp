@@ -19,7 +19,7 @@ using Values = std::vector<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string day2024(int month, int day) {
-  char buffer[16];
+  char buffer[32];  // room for any two ints, so the text is never cut
   std::snprintf(buffer, sizeof buffer, "2024-%02d-%02d", month, day);
   return buffer;
 }

@@ -205,7 +205,7 @@ TEST_P(FileSystemContract, ALockWaitsForTheOneHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFileSystems, FileSystemContract, ::testing::Values("system", "memory"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 }  // namespace
 }  // namespace aldercore

@@ -148,7 +148,7 @@ TEST_P(KeyValueStoreContract, ThreadsWritingTheirOwnKeysLoseNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, KeyValueStoreContract, ::testing::Values("SQLite", "memory"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 TEST(SQLiteKeyValueStoreTest, EntriesSurviveReopeningAndAreSeenByAnotherConnection) {
   TemporaryFolder folder;

@@ -25,7 +25,7 @@ WatchStateSnapshot snapshot(UUID delivery, std::string stateRaw = "Hypomania",
                             std::int64_t confidence = 70) {
   WatchStateSnapshot made(BipolarState::unknown, confidence, kSentAt, delivery);
   made.stateRaw = std::move(stateRaw);
-  // As received: an older phone may send what the kit's constructor would clamp.
+  // As received: an older phone may send what the library's constructor would clamp.
   made.confidencePercent = confidence;
   return made;
 }

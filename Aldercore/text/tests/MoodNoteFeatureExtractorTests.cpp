@@ -165,7 +165,7 @@ TEST(MoodNoteFeatureExtractorTokens, AgreeWithTheRulesAppliedByICUToTheWholeText
   std::mt19937 random(5150u);
   for (int note = 0; note < 3000; ++note) {
     std::string text;
-    const std::uint32_t count = 1 + random() % 25;
+    const auto count = static_cast<std::uint32_t>(1 + random() % 25);
     for (std::uint32_t i = 0; i < count; ++i) {
       text += separators[random() % separators.size()];
       text += pieces[random() % pieces.size()];

@@ -17,7 +17,6 @@ int main() {
 
   const SignalProcessingContract& contract = BundledSignalProcessingContract::value();
   std::cout << "contract schema " << contract.schemaVersion << ", " << contract.signals.size()
-            << " signals, " << IOSAggregateSignalContract::validate(contract).size()
-            << " issues\n";
+            << " signals, " << IOSAggregateSignalContract::validate(contract).size() << " issues\n";
   return 0;
 }
