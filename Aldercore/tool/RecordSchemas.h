@@ -20,13 +20,13 @@
 #include "Aldercore/evidence/SignalPairAssociation.h"
 #include "Aldercore/evidence/TrendResult.h"
 #include "Aldercore/foundations/Baseline.h"
+#include "Aldercore/foundations/Calendar.h"
 #include "Aldercore/foundations/DailyMetrics.h"
 #include "Aldercore/foundations/JSONSchema.h"
 #include "Aldercore/foundations/SelfReportData.h"
 #include "Aldercore/foundations/StateClassification.h"
 #include "Aldercore/text/BlueskySummary.h"
 #include "Aldercore/text/MoodNoteFeatures.h"
-#include "Aldercore/foundations/Calendar.h"
 
 #include <span>
 #include <string>

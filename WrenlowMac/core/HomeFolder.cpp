@@ -20,8 +20,7 @@ std::filesystem::path homeFolder() {
   return "/";
 }
 
-std::string homeRelativePath(const std::filesystem::path& path,
-                             const std::filesystem::path& home) {
+std::string homeRelativePath(const std::filesystem::path& path, const std::filesystem::path& home) {
   const std::filesystem::path normalHome = home.lexically_normal();
   const std::filesystem::path normalPath = path.lexically_normal();
   // A relative home, or "/" (inside which every absolute path lies), says nothing.

@@ -14,9 +14,8 @@ struct InstantArguments {
   Instant instant;
   std::optional<Calendar> calendar;
 
-  static constexpr auto codingFields =
-      fields(field("instant", &InstantArguments::instant),
-             field("calendar", &InstantArguments::calendar));
+  static constexpr auto codingFields = fields(field("instant", &InstantArguments::instant),
+                                              field("calendar", &InstantArguments::calendar));
 };
 
 struct KeyArguments {
@@ -24,8 +23,7 @@ struct KeyArguments {
   std::optional<Calendar> calendar;
 
   static constexpr auto codingFields =
-      fields(field("key", &KeyArguments::key),
-             field("calendar", &KeyArguments::calendar));
+      fields(field("key", &KeyArguments::key), field("calendar", &KeyArguments::calendar));
 };
 
 constexpr std::array kOptions = {

@@ -82,7 +82,8 @@ TEST(ToolTest, SubcommandHelpListsTheInputFieldsAndEveryStateName) {
 TEST(ToolTest, SubcommandHelpShowsItsUsageAndOptions) {
   const ToolRun help = runTool({"evidence", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("usage: aldercore evidence [--jsonl] [--strict] [--pairs] [FILE]\n"))
+  EXPECT_TRUE(
+      help.out.starts_with("usage: aldercore evidence [--jsonl] [--strict] [--pairs] [FILE]\n"))
       << help.out;
   EXPECT_NE(help.out.find("\n  --pairs    rank correlations"), std::string::npos) << help.out;
   // --help wins over a document that would fail.

@@ -7,9 +7,9 @@
 namespace wrenlow::testsupport {
 
 ScriptedMessagesReader::ScriptedMessagesReader(std::optional<std::filesystem::path> databaseURL)
-    : ScriptedMessagesReader(std::make_shared<Script>(),
-                             databaseURL ? std::move(*databaseURL)
-                                         : MessagesDatabaseReader::defaultDatabaseURL()) {}
+    : ScriptedMessagesReader(
+          std::make_shared<Script>(),
+          databaseURL ? std::move(*databaseURL) : MessagesDatabaseReader::defaultDatabaseURL()) {}
 
 ScriptedMessagesReader::ScriptedMessagesReader(std::shared_ptr<Script> script,
                                                std::filesystem::path databaseURL)
