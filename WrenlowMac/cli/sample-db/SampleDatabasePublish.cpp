@@ -74,13 +74,18 @@ std::optional<SampleDatabaseError> publishDatabaseFile(
     const std::function<std::optional<SampleDatabaseError>(const std::filesystem::path&)>& write) {
   using Kind = SampleDatabaseError::Kind;
   if (path.filename().empty())
-    return SampleDatabaseError(Kind::notAFile, "\"" + path.string() + "\" does not name a file.");
+    return SampleDatabaseError(
+        Kind::notAFile, std::string(1, '"').append(path.string()) + "\" does not name a file.");
   if (auto blocked = checkTarget(path, overwrite)) return blocked;
 
   // A fresh, empty file with a unique name beside the target (an empty file is an
   // empty SQLite database); only the finished database is renamed into place.
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + path.filename().string() + ".incomplete-XXXXXX")).string();
+  // (Appended to a std::string rather than "." + ..., which GCC 12 misreads as an
+  // overlapping copy at -O3: its bug 105329.)
+  std::string pattern =
+      (folder / std::string(".").append(path.filename().string()).append(".incomplete-XXXXXX"))
+          .string();
   const int descriptor = ::mkstemp(pattern.data());
   if (descriptor < 0)
     return SampleDatabaseError(Kind::writeFailed, "Could not create a file in " + folder.string() +
