@@ -374,7 +374,7 @@ TEST(MoodNoteFeatureExtractorFeatures, LongTextsAgreeWithTheRulesAppliedByICUToT
   std::mt19937 random(20261219u);
   for (int note = 0; note < 24; ++note) {
     std::string text;
-    const std::uint32_t count = 500 + random() % 1500;
+    const auto count = static_cast<std::uint32_t>(500 + random() % 1500);
     for (std::uint32_t i = 0; i < count; ++i) {
       text += separators[random() % separators.size()];
       text += pieces[random() % pieces.size()];
