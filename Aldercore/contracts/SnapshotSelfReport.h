@@ -30,7 +30,7 @@ struct SnapshotSelfReport {
   };
   // ISO 8601 text with fractional seconds, else without; absent for anything else
   // (also for a number, whatever the decoder's date strategy) and for an instant
-  // that the kit could not write back (outside the years 0001 to 9999 in UTC).
+  // that the library could not write back (outside the years 0001 to 9999 in UTC).
   struct ObservedAtCoding {
     static void encode(KeyedEncodingContainer& container, std::string_view key,
                        const std::optional<Instant>& value);

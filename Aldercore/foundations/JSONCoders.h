@@ -4,7 +4,7 @@
 
 namespace aldercore {
 
-// The one encoder and the one decoder the kit's stores share: ISO 8601 dates
+// The one encoder and the one decoder Aldercore's stores share: ISO 8601 dates
 // ("2026-03-01T08:15:00Z", no fractional seconds), otherwise the defaults. Built
 // once on first use and never reconfigured.
 namespace JSONCoders {
