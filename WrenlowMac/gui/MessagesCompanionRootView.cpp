@@ -250,6 +250,7 @@ QWidget* MessagesCompanionRootView::buildPermissionBlock() {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("permissionBlock"));
   auto* layout = columnLayout(block, 14);
+  PillButton* primary = nullptr;
   if (!m_texts.asksForFullDiskAccess) {
     // No Full Disk Access to ask for: the file is missing or unreadable, and the way on is
     // a copy of it, from a Mac or an iPhone backup.
@@ -263,43 +264,33 @@ QWidget* MessagesCompanionRootView::buildPermissionBlock() {
                        "Library/Messages folder, or sms.db from an iPhone backup. It is read "
                        "for this session only."),
         TextStyle::body, Tint::secondary, block));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    auto* open = new PillButton(QStringLiteral("Open Messages Database…"),
-                                PillButton::Kind::prominent, block);
-    open->setObjectName(QStringLiteral("openDatabaseButton"));
-    connect(open, &QPushButton::clicked, this, [this] { emit openDatabaseRequested(); });
-    auto* checkAgain =
-        new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
-    checkAgain->setObjectName(QStringLiteral("permissionCheckAgainButton"));
-    connect(checkAgain, &QPushButton::clicked, this, [this] { m_coordinator.refreshAccess(); });
-    buttons->addWidget(open);
-    buttons->addWidget(checkAgain);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    return block;
+    primary = new PillButton(QStringLiteral("Open Messages Database…"), PillButton::Kind::prominent,
+                             block);
+    primary->setObjectName(QStringLiteral("openDatabaseButton"));
+    connect(primary, &QPushButton::clicked, this, [this] { emit openDatabaseRequested(); });
+  } else {
+    layout->addWidget(new SymbolLabel(
+        "lock.shield",
+        QStringLiteral("Full Disk Access is required to read the local Messages database."),
+        TextStyle::headline, Tint::primary, block));
+    layout->addWidget(wrappingLabel(
+        QStringLiteral("Open System Settings, enable Solvane under Full Disk Access, then quit "
+                       "and reopen the installed app. Access applies to the copy in "
+                       "Applications, not the copy inside the DMG."),
+        TextStyle::body, Tint::secondary, block));
+    primary =
+        new PillButton(QStringLiteral("Open Full Disk Access"), PillButton::Kind::prominent, block);
+    primary->setObjectName(QStringLiteral("openFullDiskAccessButton"));
+    connect(primary, &QPushButton::clicked, this, [this] { openFullDiskAccessSettings(); });
   }
-  layout->addWidget(new SymbolLabel(
-      "lock.shield",
-      QStringLiteral("Full Disk Access is required to read the local Messages database."),
-      TextStyle::headline, Tint::primary, block));
-  layout->addWidget(wrappingLabel(
-      QStringLiteral("Open System Settings, enable Solvane under Full Disk Access, then quit and "
-                     "reopen the installed app. Access applies to the copy in Applications, not "
-                     "the copy inside the DMG."),
-      TextStyle::body, Tint::secondary, block));
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(10);
-  auto* open =
-      new PillButton(QStringLiteral("Open Full Disk Access"), PillButton::Kind::prominent, block);
-  open->setObjectName(QStringLiteral("openFullDiskAccessButton"));
-  connect(open, &QPushButton::clicked, this, [this] { openFullDiskAccessSettings(); });
   auto* checkAgain =
       new PillButton(QStringLiteral("Check Again"), PillButton::Kind::standard, block);
   checkAgain->setObjectName(QStringLiteral("permissionCheckAgainButton"));
   connect(checkAgain, &QPushButton::clicked, this, [this] { m_coordinator.refreshAccess(); });
-  buttons->addWidget(open);
+  buttons->addWidget(primary);
   buttons->addWidget(checkAgain);
   buttons->addStretch(1);
   layout->addLayout(buttons);
