@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/library/OutputDigest.h"
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -69,29 +70,6 @@ BENCHMARK(BM_SentimentOverCorpus)
     ->Arg(20'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-
-// 64-bit FNV-1a over the text of every output, doubles written with all 17
-// significant digits: it only has to show that two runs differ.
-class OutputDigest {
-public:
-  void add(std::string_view text) {
-    for (const char c : text) {
-      m_hash ^= static_cast<unsigned char>(c);
-      m_hash *= 0x100000001b3u;
-    }
-    m_hash ^= 0xffu;  // a separator no text contains, so outputs cannot run together
-    m_hash *= 0x100000001b3u;
-  }
-  void add(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    add(std::string_view(buffer));
-  }
-  std::uint64_t value() const { return m_hash; }
-
-private:
-  std::uint64_t m_hash = 0xcbf29ce484222325u;
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/library/OutputDigest.h"
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -106,24 +107,11 @@ std::vector<SignalEvidenceObservation> makePairwiseInput(int days) {
   return observations;
 }
 
-// 64-bit FNV-1a over a text form of every field of every result, doubles written
-// with all 17 significant digits: it only has to show that two runs differ.
-class ResultDigest {
+// The output digest, over a text form of every field of every result.
+class ResultDigest : public OutputDigest {
 public:
-  void add(std::string_view text) {
-    for (const char c : text) {
-      m_hash ^= static_cast<unsigned char>(c);
-      m_hash *= 0x100000001b3u;
-    }
-    m_hash ^= 0xffu;  // a separator no text contains, so fields cannot run together
-    m_hash *= 0x100000001b3u;
-  }
-  void add(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    add(std::string_view(buffer));
-  }
-  void add(int value) { add(std::string_view(std::to_string(value))); }
+  using OutputDigest::add;
+
   template <class T>
   void add(const std::optional<T>& value) {
     if (value) {
@@ -132,7 +120,6 @@ public:
       add(std::string_view("-"));
     }
   }
-  void add(const std::string& value) { add(std::string_view(value)); }
   void add(SignalEvidenceComparison comparison) { add(rawValue(comparison)); }
 
   void add(const SignalEvidenceResult& result) {
@@ -177,15 +164,6 @@ public:
     add(pair.pairedDays);
     add(pair.spearmanRho);
   }
-
-  std::string hex() const {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(m_hash));
-    return buffer;
-  }
-
-private:
-  std::uint64_t m_hash = 0xcbf29ce484222325u;
 };
 
 void BM_EvaluateSources(benchmark::State& state) {
