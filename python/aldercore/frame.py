@@ -192,7 +192,8 @@ def classify(frame, *, baseline: Mapping[str, float] | None = None,
         _numbers(frame, "sentiment_stdev", required=False, missing_allowed=True),
         _numbers(frame, "avg_hrv", required=False, missing_allowed=True), usual, bool(smooth),
         _self_reports(frame))
-    return _classifications(frame, *results[:4], sources=results[4], self_report=results[5:])
+    classified, sources, *self_report = results
+    return _classifications(frame, *classified, sources=sources, self_report=tuple(self_report))
 
 
 def baseline(frame) -> pd.DataFrame:

@@ -148,13 +148,7 @@ py::tuple circadianClassifyColumns(py::handle phaseDeviationHours, py::handle st
   std::optional<Column<double>> hrvValues;
   if (!hrv.is_none()) hrvValues = doubleColumn(hrv, "hrv", rows);
 
-  py::array_t<std::int8_t> states(static_cast<py::ssize_t>(rows));
-  py::array_t<double> confidences(static_cast<py::ssize_t>(rows));
-  py::array_t<std::int32_t> reasonCodes(static_cast<py::ssize_t>(rows));
-  std::int8_t* stateOut = states.mutable_data();
-  double* confidenceOut = confidences.mutable_data();
-  std::int32_t* reasonOut = reasonCodes.mutable_data();
-  ReasonTable reasons;
+  ClassificationColumns classified(rows);
   {
     py::gil_scoped_release released;
     CircadianFeatures features;
@@ -174,13 +168,10 @@ py::tuple circadianClassifyColumns(py::handle phaseDeviationHours, py::handle st
         const double value = (*hrvValues)[row];
         dayHrv = std::isnan(value) ? HrvInput::missing() : HrvInput::measured(value);
       }
-      const auto result = CircadianClassifier::classify(features, dayHrv);
-      stateOut[row] = static_cast<std::int8_t>(result.predictedState);
-      confidenceOut[row] = result.confidence;
-      reasonOut[row] = reasons.code(result.reasons);
+      classified.set(row, CircadianClassifier::classify(features, dayHrv));
     }
   }
-  return py::make_tuple(states, confidences, reasonCodes, reasons.toPython());
+  return classified.toPython();
 }
 
 }  // namespace

@@ -82,13 +82,7 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
   double* reportConfidenceOut = reportConfidences.mutable_data();
   std::int8_t* validatedOut = validated.mutable_data();
   std::vector<std::pair<std::size_t, std::string>> notes;
-  py::array_t<std::int8_t> states(static_cast<py::ssize_t>(rows));
-  py::array_t<double> confidences(static_cast<py::ssize_t>(rows));
-  py::array_t<std::int32_t> reasonCodes(static_cast<py::ssize_t>(rows));
-  std::int8_t* stateOut = states.mutable_data();
-  double* confidenceOut = confidences.mutable_data();
-  std::int32_t* reasonOut = reasonCodes.mutable_data();
-  ReasonTable reasons;
+  ClassificationColumns classified(rows);
   {
     py::gil_scoped_release released;
     std::vector<DailyMetrics> days = columns.days();
@@ -102,9 +96,7 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
     const Baseline usual = baseline ? Baseline{(*baseline)[0], (*baseline)[1], (*baseline)[2]}
                                     : Baselines::calculate(days);
     const auto store = [&](std::size_t row, const StateClassification& result) {
-      stateOut[row] = static_cast<std::int8_t>(result.predictedState);
-      confidenceOut[row] = result.confidence;
-      reasonOut[row] = reasons.code(result.reasons);
+      classified.set(row, result);
       sourceOut[row] = static_cast<std::int8_t>(result.source);
       reportConfidenceOut[row] = result.selfReportConfidence
                                      ? static_cast<double>(*result.selfReportConfidence)
@@ -134,8 +126,7 @@ py::tuple classifyColumns(py::handle sleepHours, py::handle posts, py::handle se
   // Only self-reported days have notes: (row, text) pairs, not a list of every row.
   py::list noteTexts;
   for (const auto& [row, text] : notes) noteTexts.append(py::make_tuple(row, py::str(text)));
-  return py::make_tuple(states, confidences, reasonCodes, reasons.toPython(), sources,
-                        reportConfidences, noteTexts, validated);
+  return py::make_tuple(classified.toPython(), sources, reportConfidences, noteTexts, validated);
 }
 
 }  // namespace

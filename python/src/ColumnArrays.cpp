@@ -97,4 +97,22 @@ py::list ReasonTable::toPython() const {
   return lists;
 }
 
+ClassificationColumns::ClassificationColumns(std::size_t rows)
+    : m_states(static_cast<py::ssize_t>(rows)),
+      m_confidences(static_cast<py::ssize_t>(rows)),
+      m_reasonCodes(static_cast<py::ssize_t>(rows)),
+      m_stateOut(m_states.mutable_data()),
+      m_confidenceOut(m_confidences.mutable_data()),
+      m_reasonOut(m_reasonCodes.mutable_data()) {}
+
+void ClassificationColumns::set(std::size_t row, const StateClassification& result) {
+  m_stateOut[row] = static_cast<std::int8_t>(result.predictedState);
+  m_confidenceOut[row] = result.confidence;
+  m_reasonOut[row] = m_reasons.code(result.reasons);
+}
+
+py::tuple ClassificationColumns::toPython() const {
+  return py::make_tuple(m_states, m_confidences, m_reasonCodes, m_reasons.toPython());
+}
+
 }  // namespace aldercore::python

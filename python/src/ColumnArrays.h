@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aldercore/foundations/StateClassification.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,6 +51,26 @@ private:
   std::vector<std::vector<std::string>> m_lists;
   std::unordered_map<std::string, std::int32_t> m_codes;  // by the list joined
   std::int32_t m_last = -1;  // consecutive days often share their reasons
+};
+
+// The three columns every classifier fills, one row per day: the state as its case
+// number, the confidence and the reasons' code in `reasons`. Made with the GIL held;
+// `set` needs no GIL.
+class ClassificationColumns {
+public:
+  explicit ClassificationColumns(std::size_t rows);
+  void set(std::size_t row, const StateClassification& result);
+  // (states, confidences, reason codes, the reason lists). Needs the GIL.
+  pybind11::tuple toPython() const;
+
+private:
+  pybind11::array_t<std::int8_t> m_states;
+  pybind11::array_t<double> m_confidences;
+  pybind11::array_t<std::int32_t> m_reasonCodes;
+  std::int8_t* m_stateOut;
+  double* m_confidenceOut;
+  std::int32_t* m_reasonOut;
+  ReasonTable m_reasons;
 };
 
 }  // namespace aldercore::python
