@@ -249,6 +249,17 @@ void BM_ReadSnapshotDocument(benchmark::State& state) {
   setBytes(state, text.size());
 }
 
+// The records alone, no text: a copy of the snapshot allocates every string, vector
+// and map node a decode must make, the least any reader's decode can cost.
+void BM_CopySnapshot(benchmark::State& state) {
+  const Fixture& fixture = snapshotFixture(state.range(0));
+  for (auto _ : state) {
+    DashboardSnapshot copy = fixture.snapshot;
+    benchmark::DoNotOptimize(copy);
+  }
+  setBytes(state, fixture.text.size());
+}
+
 // simdjson: its DOM parse of the same bytes, the parser's buffers reused.
 void BM_SimdjsonParseSnapshot(benchmark::State& state) {
   const Fixture& fixture = snapshotFixture(state.range(0));
@@ -399,6 +410,7 @@ void objectSizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_DecodeSnapshot)->Apply(snapshotSizes);
 BENCHMARK(BM_ReadSnapshotDocument)->Apply(snapshotSizes);
+BENCHMARK(BM_CopySnapshot)->Apply(snapshotSizes);
 BENCHMARK(BM_SimdjsonParseSnapshot)->Apply(snapshotSizes);
 BENCHMARK(BM_EncodeSnapshot)->Apply(snapshotSizes);
 BENCHMARK(BM_SimdjsonMinifySnapshot)->Apply(snapshotSizes);

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -179,6 +183,54 @@ TEST(JSONCodingTest, WholeNumbersWithAFractionOrExponentReadExactly) {
   EXPECT_EQ(kDecoder.decode<Probe>(probeText("0", "-9223372036854775808.0")).level,
             -9223372036854775808.0);
   EXPECT_EQ(kDecoder.decode<Probe>(probeText("0", "1.5e1")).level, 15.0);
+}
+
+// Number texts of every shape a reader meets, on both sides of each shortcut the
+// decoder may take (19 digits, 2^53 in the digits, powers of ten up to 22, leading and
+// trailing zeros, negative zero): each reads as the C library's nearest double.
+TEST(JSONCodingTest, NumbersReadAsTheNearestDouble) {
+  std::mt19937_64 random(4);
+  const auto pick = [&](int below) { return static_cast<int>(random() % below); };
+  std::string texts = "[";
+  std::vector<std::string> written;
+  for (int i = 0; i < 100'000; ++i) {
+    std::string text = pick(3) == 0 ? "-" : "";
+    const auto digits = [&](int count) {
+      std::string made;
+      for (int d = 0; d < count; ++d) made += static_cast<char>('0' + pick(10));
+      return made;
+    };
+    // A whole part without leading zeros (or 2^53 and its neighbours now and then),
+    // then maybe a fraction, which may start or end with zeros.
+    std::string whole = digits(pick(21));
+    whole.erase(0, whole.find_first_not_of('0'));
+    if (pick(16) == 0) whole = std::to_string((std::uint64_t{1} << 53) - 1 + pick(3));
+    text += whole.empty() ? "0" : whole;
+    if (pick(2) == 0) {
+      text += "." + std::string(pick(3) == 0 ? pick(8) : 0, '0') + digits(1 + pick(20)) +
+              std::string(pick(4) == 0 ? pick(6) : 0, '0');
+    }
+    if (pick(2) == 0) {
+      text += pick(2) == 0 ? "e" : "E";
+      const int sign = pick(3);
+      text += sign == 0 ? "-" : (sign == 1 ? "+" : "");
+      text += std::to_string(pick(3) == 0 ? pick(330) : pick(30));
+    }
+    if (!std::isfinite(std::strtod(text.c_str(), nullptr))) continue;  // refused where read
+    texts += (written.empty() ? "" : ",") + text;
+    written.push_back(text);
+  }
+  texts += "]";
+  const auto decoded = kDecoder.decode<std::vector<double>>(texts);
+  ASSERT_EQ(decoded.size(), written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const double expected = std::strtod(written[i].c_str(), nullptr);
+    // An integer text gives the integer converted, so "-0" is zero without a sign.
+    const bool integerText = written[i].find_first_of(".eE") == std::string::npos;
+    const double wanted = integerText && expected == 0.0 ? 0.0 : expected;
+    ASSERT_EQ(std::memcmp(&decoded[i], &wanted, sizeof wanted), 0)
+        << written[i] << " read as " << decoded[i] << ", nearest is " << wanted;
+  }
 }
 
 TEST(JSONCodingTest, FailuresNameThePathAndTheValue) {
