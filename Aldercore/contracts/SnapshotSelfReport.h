@@ -29,10 +29,7 @@ struct SnapshotSelfReport {
                                               std::string_view key);
 
     static constexpr bool required = false;
-    static std::string schema(JSONSchemaContext&) {
-      return R"j("description":"a percent; a fraction is rounded, another value reads as absent",)j"
-             R"j("anyOf":[{"type":"number"},true])j";
-    }
+    static void schema(JSONSchemaContext& context);
     static std::string schemaText() { return "number (a percent; another value reads as absent)"; }
   };
   // ISO 8601 text with fractional seconds, else without; absent for anything else
@@ -45,12 +42,7 @@ struct SnapshotSelfReport {
                                          std::string_view key);
 
     static constexpr bool required = false;
-    static std::string schema(JSONSchemaContext&) {
-      return R"j("description":"an ISO 8601 instant, with or without fractional seconds; )j"
-             R"j(another value reads as absent",)j"
-             R"j("anyOf":[{)j" +
-             std::string(kInstantSchema) + "},true]";
-    }
+    static void schema(JSONSchemaContext& context);
     static std::string schemaText() { return "ISO 8601 instant (another value reads as absent)"; }
   };
 

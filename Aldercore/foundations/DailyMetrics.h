@@ -21,10 +21,7 @@ struct DailyMetrics {
     static HrvInput decode(const KeyedDecodingContainer& container, std::string_view key);
 
     static constexpr bool required = false;
-    static std::string schema(JSONSchemaContext&) {
-      return R"j("anyOf":[{"type":"number"},{"type":"null"}],)j"
-             R"j("description":"a number (measured), null (missing) or no key (not provided)")j";
-    }
+    static void schema(JSONSchemaContext& context);
     static std::string schemaText() {
       return "number (measured), null (missing) or no key (no source)";
     }

@@ -15,9 +15,9 @@
 //                 static M decode(const KeyedDecodingContainer&, std::string_view key);
 //               (`encode` writes that key at most once, or not at all), and its schema
 //               (JSONSchema.h) beside them:
-//                 static constexpr bool required = false;         // is the key needed
-//                 static std::string schema(JSONSchemaContext&);  // the schema's members
-//                 static std::string schemaText();                // "number or null"
+//                 static constexpr bool required = false;   // is the key needed
+//                 static void schema(JSONSchemaContext&);   // writes the schema's members
+//                 static std::string schemaText();          // "number or null", plain text
 // Rules that span fields go in `void encodeAfterFields(KeyedEncodingContainer&) const`
 // and/or `static void decodeAfterFields(const KeyedDecodingContainer&, Record&)`.
 // A record that schemas name (under "$defs", and in help texts) declares
