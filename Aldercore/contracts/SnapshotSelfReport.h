@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/foundations/SelfReportSource.h"
 #include "Aldercore/json/JSONFields.h"
@@ -61,12 +62,12 @@ struct SnapshotSelfReport {
   }
 
   static constexpr std::string_view schemaName = "SnapshotSelfReport";
-  static constexpr auto codingFields =
-      fields(field("date", &SnapshotSelfReport::date), field("state", &SnapshotSelfReport::state),
-             field("confidence", &SnapshotSelfReport::confidence, ConfidenceCoding{}),
-             field("source", &SnapshotSelfReport::source, kTolerant),
-             field("notes", &SnapshotSelfReport::notes, kTolerant),
-             field("observedAt", &SnapshotSelfReport::observedAt, ObservedAtCoding{}));
+  static constexpr auto codingFields = fields(
+      field("date", &SnapshotSelfReport::date, kDayKey), field("state", &SnapshotSelfReport::state),
+      field("confidence", &SnapshotSelfReport::confidence, ConfidenceCoding{}),
+      field("source", &SnapshotSelfReport::source, kTolerant),
+      field("notes", &SnapshotSelfReport::notes, kTolerant),
+      field("observedAt", &SnapshotSelfReport::observedAt, ObservedAtCoding{}));
 
   bool operator==(const SnapshotSelfReport&) const = default;
 };

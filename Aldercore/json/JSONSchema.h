@@ -188,8 +188,6 @@ std::string rawValueList() {
   return list;
 }
 
-constexpr bool namesDayKey(std::string_view key) { return key == "date" || key.ends_with("Date"); }
-
 template <class Field>
 constexpr bool declaresOwnCoding() {
   using Coding = typename Field::CodingType;
@@ -210,7 +208,7 @@ constexpr bool isRequired() {
 
 // The members of the field's schema.
 template <class Field>
-void writeFieldSchema(const Field& field, JSONSchemaContext& context) {
+void writeFieldSchema(const Field&, JSONSchemaContext& context) {
   using Coding = typename Field::CodingType;
   if constexpr (declaresOwnCoding<Field>()) {
     static_assert(OffersSchema<Coding>,
@@ -220,17 +218,7 @@ void writeFieldSchema(const Field& field, JSONSchemaContext& context) {
     Coding::schema(context);
   } else {
     using Value = typename Unwrapped<typename Field::MemberType>::type;
-    const auto value = [&] {
-      if constexpr (std::is_same_v<Value, std::string>) {
-        if (namesDayKey(field.key)) {
-          context.member("type", "string");
-          context.member("pattern", "^[0-9]{4}-[0-9]{2}-[0-9]{2}$");
-          context.member("description", "a day key, yyyy-MM-dd");
-          return;
-        }
-      }
-      writeSchema<Value>(context);
-    };
+    const auto value = [&] { writeSchema<Value>(context); };
     if constexpr (std::is_same_v<Coding, TolerantField>) {
       context.member("description", "read leniently: a value of another form reads as absent");
       context.lenient(value);
@@ -274,15 +262,12 @@ std::string textOf() {
 
 // The field's line in a field list, after its key.
 template <class Field>
-std::string fieldText(const Field& field) {
+std::string fieldText(const Field&) {
   using Coding = typename Field::CodingType;
   if constexpr (declaresOwnCoding<Field>()) {
     return Coding::schemaText() + (Coding::required ? ", required" : ", optional");
   } else {
-    using Value = typename Unwrapped<typename Field::MemberType>::type;
-    const std::string value = std::is_same_v<Value, std::string> && namesDayKey(field.key)
-                                  ? "day key \"yyyy-MM-dd\""
-                                  : textOf<Value>();
+    const std::string value = textOf<typename Unwrapped<typename Field::MemberType>::type>();
     if constexpr (std::is_same_v<Coding, TolerantField>) {
       return value + ", optional (another value reads as absent)";
     } else if constexpr (std::is_same_v<Coding, DefaultedField>) {
