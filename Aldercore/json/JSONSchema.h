@@ -15,11 +15,13 @@
 // coding by hand, and a field's own coding declare
 //   static void schema(JSONSchemaContext&);  // writes the members of its schema object
 //   static std::string schemaText();         // "number or null", plain text for help
-// and a field's own coding also `static constexpr bool required` (is its key needed).
-// `schema` writes into the schema object that is already open, through the context:
+// and a field's own coding also `static constexpr bool required` (is its key needed;
+// the schema of a key that is not says itself whether null is allowed). `schema`
+// writes into the schema object that is already open, through the context:
 //   context.member("type", "string");                        // a text member
 //   context.object("items", [&] { context.schemaOf<T>(); }); // a member that is a schema
 //   context.nullable([&] { context.schemaOf<T>(); });        // that schema, or null
+//   context.lenient([&] { context.schemaOf<T>(); });         // that schema, or any value
 // and anything else through context.writer(). A record that should appear once
 // under "$defs" and be named in help texts declares
 // `static constexpr std::string_view schemaName` beside its fields.
