@@ -2,6 +2,7 @@
 
 #include "Aldercore/circadian/CircadianFeatures.h"
 #include "Aldercore/circadian/SleepSession.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/foundations/StateClassification.h"
 #include "Aldercore/json/JSONFields.h"
@@ -37,7 +38,8 @@ struct ActigraphyDay {
 
   static constexpr std::string_view schemaName = "ActigraphyDay";
   static constexpr auto codingFields =
-      fields(field("participant", &ActigraphyDay::participant), field("date", &ActigraphyDay::date),
+      fields(field("participant", &ActigraphyDay::participant),
+             field("date", &ActigraphyDay::date, kDayKey),
              field("recordedMinutes", &ActigraphyDay::recordedMinutes),
              field("wornMinutes", &ActigraphyDay::wornMinutes),
              field("mainSleep", &ActigraphyDay::mainSleep),

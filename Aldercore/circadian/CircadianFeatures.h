@@ -2,6 +2,7 @@
 
 #include "Aldercore/circadian/ActivityRhythm.h"
 #include "Aldercore/circadian/SleepSession.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <cstdint>
@@ -62,7 +63,7 @@ struct CircadianFeatures {
 
   static constexpr std::string_view schemaName = "CircadianFeatures";
   static constexpr auto codingFields =
-      fields(field("date", &CircadianFeatures::date),
+      fields(field("date", &CircadianFeatures::date, kDayKey),
              field("phaseDeviationHours", &CircadianFeatures::phaseDeviationHours),
              field("sleepRegularitySDMinutes", &CircadianFeatures::sleepRegularitySDMinutes),
              field("durationSDMinutes", &CircadianFeatures::durationSDMinutes),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <string>
@@ -15,9 +16,10 @@ struct SleepSession {
   double asleepMinutes = 0.0;
 
   static constexpr std::string_view schemaName = "SleepSession";
-  static constexpr auto codingFields = fields(
-      field("date", &SleepSession::date), field("midSleepMinutes", &SleepSession::midSleepMinutes),
-      field("asleepMinutes", &SleepSession::asleepMinutes));
+  static constexpr auto codingFields =
+      fields(field("date", &SleepSession::date, kDayKey),
+             field("midSleepMinutes", &SleepSession::midSleepMinutes),
+             field("asleepMinutes", &SleepSession::asleepMinutes));
 
   bool operator==(const SleepSession&) const = default;
 };

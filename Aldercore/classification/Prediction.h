@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <string>
@@ -15,9 +16,9 @@ struct Prediction {
   double probability = 0.0;
 
   static constexpr std::string_view schemaName = "Prediction";
-  static constexpr auto codingFields =
-      fields(field("date", &Prediction::date), field("predictedState", &Prediction::predictedState),
-             field("probability", &Prediction::probability));
+  static constexpr auto codingFields = fields(field("date", &Prediction::date, kDayKey),
+                                              field("predictedState", &Prediction::predictedState),
+                                              field("probability", &Prediction::probability));
 
   bool operator==(const Prediction&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <optional>
@@ -17,9 +18,9 @@ struct ShadowDay {
   std::optional<BipolarState> label;
 
   static constexpr std::string_view schemaName = "ShadowDay";
-  static constexpr auto codingFields =
-      fields(field("date", &ShadowDay::date), field("circadianState", &ShadowDay::circadianState),
-             field("label", &ShadowDay::label));
+  static constexpr auto codingFields = fields(field("date", &ShadowDay::date, kDayKey),
+                                              field("circadianState", &ShadowDay::circadianState),
+                                              field("label", &ShadowDay::label));
 
   bool operator==(const ShadowDay&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/json/JSONFields.h"
 #include "Aldercore/json/RawValueEnum.h"
@@ -89,18 +90,19 @@ struct AggregateRecordV2 {
   std::string baseContentIdentity() const;
 
   static constexpr std::string_view schemaName = "AggregateRecordV2";
-  static constexpr auto codingFields = fields(
-      field("upstreamRecordId", &AggregateRecordV2::upstreamRecordId),
-      field("date", &AggregateRecordV2::date), field("capturedAt", &AggregateRecordV2::capturedAt),
-      field("dataType", &AggregateRecordV2::dataType), field("value", &AggregateRecordV2::value),
-      field("unit", &AggregateRecordV2::unit),
-      field("sampleCount", &AggregateRecordV2::sampleCount),
-      field("quality", &AggregateRecordV2::quality),
-      field("replacesUpstreamRecordId", &AggregateRecordV2::replacesUpstreamRecordId),
-      field("deleted", &AggregateRecordV2::deleted),
-      field("schemaVersion", &AggregateRecordV2::schemaVersion),
-      field("originKind", &AggregateRecordV2::originKind),
-      field("originId", &AggregateRecordV2::originId));
+  static constexpr auto codingFields =
+      fields(field("upstreamRecordId", &AggregateRecordV2::upstreamRecordId),
+             field("date", &AggregateRecordV2::date, kDayKey),
+             field("capturedAt", &AggregateRecordV2::capturedAt),
+             field("dataType", &AggregateRecordV2::dataType),
+             field("value", &AggregateRecordV2::value), field("unit", &AggregateRecordV2::unit),
+             field("sampleCount", &AggregateRecordV2::sampleCount),
+             field("quality", &AggregateRecordV2::quality),
+             field("replacesUpstreamRecordId", &AggregateRecordV2::replacesUpstreamRecordId),
+             field("deleted", &AggregateRecordV2::deleted),
+             field("schemaVersion", &AggregateRecordV2::schemaVersion),
+             field("originKind", &AggregateRecordV2::originKind),
+             field("originId", &AggregateRecordV2::originId));
 
   bool operator==(const AggregateRecordV2&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct HealthDay {
   std::optional<std::string> source{};
 
   static constexpr auto codingFields = fields(
-      field("date", &HealthDay::date), field("steps", &HealthDay::steps),
+      field("date", &HealthDay::date, kDayKey), field("steps", &HealthDay::steps),
       field("sleep_hours", &HealthDay::sleepHours), field("avg_hrv", &HealthDay::avgHrv),
       field("hrv_avg", &HealthDay::hrvAvg), field("avg_heart_rate", &HealthDay::avgHeartRate),
       field("heart_rate_avg", &HealthDay::heartRateAvg), field("spo2_avg", &HealthDay::spo2Avg),

@@ -37,7 +37,7 @@ struct LossyArrayField {
                                              std::string_view key);
 
   static constexpr bool required = false;
-  static std::string schema(JSONSchemaContext& context);
+  static void schema(JSONSchemaContext& context);
   static std::string schemaText() { return "list or null (unreadable elements are skipped)"; }
 };
 

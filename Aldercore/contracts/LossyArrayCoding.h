@@ -36,10 +36,10 @@ struct JSONCoding<LossyArray<T>> {
     return result;
   }
 
-  static std::string schema(JSONSchemaContext& context) {
-    return R"j("type":"array","description":"elements that do not decode are skipped",)j"
-           R"j("items":{"anyOf":[{)j" +
-           json_schema_detail::schemaOf<T>(context) + "},true]}";
+  static void schema(JSONSchemaContext& context) {
+    context.member("type", "array");
+    context.member("description", "elements that do not decode are skipped");
+    context.object("items", [&] { context.lenient([&] { context.schemaOf<T>(); }); });
   }
   static std::string schemaText() { return "list (unreadable elements are skipped)"; }
 };
@@ -51,8 +51,8 @@ void LossyArrayField<T>::encode(KeyedEncodingContainer& container, std::string_v
 }
 
 template <class T>
-std::string LossyArrayField<T>::schema(JSONSchemaContext& context) {
-  return json_schema_detail::nullable(JSONCoding<LossyArray<T>>::schema(context));
+void LossyArrayField<T>::schema(JSONSchemaContext& context) {
+  context.nullable([&] { context.schemaOf<LossyArray<T>>(); });
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/json/JSONFields.h"
 
@@ -33,9 +34,9 @@ struct OnDeviceAggregate {
   bool isStale(Instant now) const;
 
   static constexpr auto codingFields = fields(
-      field("date", &OnDeviceAggregate::date), field("dataType", &OnDeviceAggregate::dataType),
-      field("value", &OnDeviceAggregate::value), field("unit", &OnDeviceAggregate::unit),
-      field("sourceType", &OnDeviceAggregate::sourceType),
+      field("date", &OnDeviceAggregate::date, kDayKey),
+      field("dataType", &OnDeviceAggregate::dataType), field("value", &OnDeviceAggregate::value),
+      field("unit", &OnDeviceAggregate::unit), field("sourceType", &OnDeviceAggregate::sourceType),
       field("sourceInstanceKey", &OnDeviceAggregate::sourceInstanceKey),
       field("capturedAt", &OnDeviceAggregate::capturedAt),
       field("displayName", &OnDeviceAggregate::displayName),

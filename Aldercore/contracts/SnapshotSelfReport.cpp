@@ -3,6 +3,7 @@
 #include "Aldercore/foundations/ISO8601.h"
 #include "Aldercore/json/Int64Range.h"
 #include "Aldercore/json/JSONCoding.h"
+#include "Aldercore/json/JSONSchema.h"
 
 #include <cmath>
 
@@ -37,6 +38,18 @@ std::optional<Instant> SnapshotSelfReport::ObservedAtCoding::decode(
   const auto text = container.decodeIfReadable<std::string>(key);
   if (!text) return std::nullopt;
   return ISO8601::parseInstant(*text);
+}
+
+void SnapshotSelfReport::ConfidenceCoding::schema(JSONSchemaContext& context) {
+  context.member("description", "a percent; a fraction is rounded, another value reads as absent");
+  context.lenient([&] { context.member("type", "number"); });
+}
+
+void SnapshotSelfReport::ObservedAtCoding::schema(JSONSchemaContext& context) {
+  context.member("description",
+                 "an ISO 8601 instant, with or without fractional seconds; another value reads "
+                 "as absent");
+  context.lenient([&] { writeInstantTextSchema(context); });
 }
 
 }  // namespace aldercore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/foundations/SelfReportSource.h"
 #include "Aldercore/json/JSONFields.h"
@@ -29,10 +30,7 @@ struct SnapshotSelfReport {
                                               std::string_view key);
 
     static constexpr bool required = false;
-    static std::string schema(JSONSchemaContext&) {
-      return R"j("description":"a percent; a fraction is rounded, another value reads as absent",)j"
-             R"j("anyOf":[{"type":"number"},true])j";
-    }
+    static void schema(JSONSchemaContext& context);
     static std::string schemaText() { return "number (a percent; another value reads as absent)"; }
   };
   // ISO 8601 text with fractional seconds, else without; absent for anything else
@@ -45,12 +43,7 @@ struct SnapshotSelfReport {
                                          std::string_view key);
 
     static constexpr bool required = false;
-    static std::string schema(JSONSchemaContext&) {
-      return R"j("description":"an ISO 8601 instant, with or without fractional seconds; )j"
-             R"j(another value reads as absent",)j"
-             R"j("anyOf":[{)j" +
-             std::string(kInstantSchema) + "},true]";
-    }
+    static void schema(JSONSchemaContext& context);
     static std::string schemaText() { return "ISO 8601 instant (another value reads as absent)"; }
   };
 
@@ -69,12 +62,12 @@ struct SnapshotSelfReport {
   }
 
   static constexpr std::string_view schemaName = "SnapshotSelfReport";
-  static constexpr auto codingFields =
-      fields(field("date", &SnapshotSelfReport::date), field("state", &SnapshotSelfReport::state),
-             field("confidence", &SnapshotSelfReport::confidence, ConfidenceCoding{}),
-             field("source", &SnapshotSelfReport::source, kTolerant),
-             field("notes", &SnapshotSelfReport::notes, kTolerant),
-             field("observedAt", &SnapshotSelfReport::observedAt, ObservedAtCoding{}));
+  static constexpr auto codingFields = fields(
+      field("date", &SnapshotSelfReport::date, kDayKey), field("state", &SnapshotSelfReport::state),
+      field("confidence", &SnapshotSelfReport::confidence, ConfidenceCoding{}),
+      field("source", &SnapshotSelfReport::source, kTolerant),
+      field("notes", &SnapshotSelfReport::notes, kTolerant),
+      field("observedAt", &SnapshotSelfReport::observedAt, ObservedAtCoding{}));
 
   bool operator==(const SnapshotSelfReport&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ struct VizDay {
 
   static constexpr std::string_view schemaName = "VizDay";
   static constexpr auto codingFields = fields(
-      field("date", &VizDay::date), field("posts", &VizDay::posts),
+      field("date", &VizDay::date, kDayKey), field("posts", &VizDay::posts),
       field("avg_sentiment", &VizDay::avgSentiment),
       field("sentiment_stdev", &VizDay::sentimentStdev), field("reply_count", &VizDay::replyCount),
       field("quote_count", &VizDay::quoteCount), field("repost_count", &VizDay::repostCount),

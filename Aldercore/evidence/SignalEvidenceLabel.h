@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <string>
@@ -15,7 +16,7 @@ struct SignalEvidenceLabel {
   BipolarState state = BipolarState::unknown;
 
   static constexpr std::string_view schemaName = "SignalEvidenceLabel";
-  static constexpr auto codingFields = fields(field("date", &SignalEvidenceLabel::date),
+  static constexpr auto codingFields = fields(field("date", &SignalEvidenceLabel::date, kDayKey),
                                               field("state", &SignalEvidenceLabel::state));
 
   bool operator==(const SignalEvidenceLabel&) const = default;

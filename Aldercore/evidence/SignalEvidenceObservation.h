@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <string>
@@ -17,7 +18,7 @@ struct SignalEvidenceObservation {
 
   static constexpr std::string_view schemaName = "SignalEvidenceObservation";
   static constexpr auto codingFields =
-      fields(field("date", &SignalEvidenceObservation::date),
+      fields(field("date", &SignalEvidenceObservation::date, kDayKey),
              field("sourceID", &SignalEvidenceObservation::sourceID),
              field("signalID", &SignalEvidenceObservation::signalID),
              field("value", &SignalEvidenceObservation::value));

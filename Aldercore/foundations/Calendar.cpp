@@ -1,6 +1,7 @@
 #include "Aldercore/foundations/Calendar.h"
 
 #include "Aldercore/foundations/SystemTimeZone.h"
+#include "Aldercore/json/JSONSchema.h"
 
 #include <unicode/basictz.h>
 #include <unicode/gregocal.h>
@@ -265,6 +266,11 @@ std::optional<Instant> Calendar::nextTimeZoneTransition(Instant instant) const {
   // Olson zones list offset changes up to 2037 and repeat their last rule after that.
   if (!zone->getNextTransition(*millis, false, transition)) return std::nullopt;
   return fromUDate(transition.getTime());
+}
+
+void JSONText<Calendar>::schema(JSONSchemaContext& context) {
+  context.member("type", "string");
+  context.member("description", "an IANA time zone such as Europe/Berlin");
 }
 
 }  // namespace aldercore

@@ -77,9 +77,7 @@ struct JSONText<Calendar> {
   static std::optional<Calendar> parse(std::string_view text) {
     return Calendar::withTimeZone(text);
   }
-  static std::string schema(JSONSchemaContext&) {
-    return R"j("type":"string","description":"an IANA time zone such as Europe/Berlin")j";
-  }
+  static void schema(JSONSchemaContext& context);
   static std::string schemaText() { return "IANA time zone such as \"Europe/Berlin\""; }
 };
 

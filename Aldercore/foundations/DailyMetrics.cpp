@@ -1,6 +1,7 @@
 #include "Aldercore/foundations/DailyMetrics.h"
 
 #include "Aldercore/json/JSONCoding.h"
+#include "Aldercore/json/JSONSchema.h"
 
 namespace aldercore {
 
@@ -23,6 +24,11 @@ HrvInput DailyMetrics::HrvCoding::decode(const KeyedDecodingContainer& container
   if (!container.contains(key)) return HrvInput::notProvided();
   if (container.isNull(key)) return HrvInput::missing();
   return HrvInput::measured(container.decode<double>(key));
+}
+
+void DailyMetrics::HrvCoding::schema(JSONSchemaContext& context) {
+  context.nullable([&] { context.member("type", "number"); });
+  context.member("description", "a number (measured), null (missing) or no key (not provided)");
 }
 
 }  // namespace aldercore

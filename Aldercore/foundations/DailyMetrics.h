@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/foundations/HrvInput.h"
 #include "Aldercore/json/JSONFields.h"
 
@@ -21,10 +22,7 @@ struct DailyMetrics {
     static HrvInput decode(const KeyedDecodingContainer& container, std::string_view key);
 
     static constexpr bool required = false;
-    static std::string schema(JSONSchemaContext&) {
-      return R"j("anyOf":[{"type":"number"},{"type":"null"}],)j"
-             R"j("description":"a number (measured), null (missing) or no key (not provided)")j";
-    }
+    static void schema(JSONSchemaContext& context);
     static std::string schemaText() {
       return "number (measured), null (missing) or no key (no source)";
     }
@@ -40,9 +38,9 @@ struct DailyMetrics {
 
   static constexpr std::string_view schemaName = "DailyMetrics";
   static constexpr auto codingFields =
-      fields(field("date", &DailyMetrics::date), field("sleep_hours", &DailyMetrics::sleep_hours),
-             field("posts", &DailyMetrics::posts), field("sentiment", &DailyMetrics::sentiment),
-             field("steps", &DailyMetrics::steps),
+      fields(field("date", &DailyMetrics::date, kDayKey),
+             field("sleep_hours", &DailyMetrics::sleep_hours), field("posts", &DailyMetrics::posts),
+             field("sentiment", &DailyMetrics::sentiment), field("steps", &DailyMetrics::steps),
              field("sentiment_stdev", &DailyMetrics::sentiment_stdev),
              field("avg_hrv", &DailyMetrics::avg_hrv, HrvCoding{}));
 

@@ -50,16 +50,13 @@ struct JSONCoding<Instant> {
                     const CodingPath& path);
   static Instant decode(const JSONValue& value, const JSONDecoder& decoder, const CodingPath& path);
   // As the shared coders write it: ISO 8601 text.
-  static std::string schema(JSONSchemaContext& context);
+  static void schema(JSONSchemaContext& context);
   static std::string schemaText();
 };
 
-// The members of an instant's schema, for every schema that holds one. The pattern is the
-// form the decoder reads, since a validator need not check formats: whole seconds or a
-// fraction, then "Z" or an offset.
-inline constexpr std::string_view kInstantSchema =
-    R"("type":"string","format":"date-time",)"
-    R"("pattern":"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}([.][0-9]+)?)"
-    R"((Z|[+-][0-9]{2}:[0-9]{2})$")";
+// Writes the members of an instant's schema, for every schema that holds one. The
+// pattern is the form the decoder reads, since a validator need not check formats:
+// whole seconds or a fraction, then "Z" or an offset.
+void writeInstantTextSchema(JSONSchemaContext& context);
 
 }  // namespace aldercore

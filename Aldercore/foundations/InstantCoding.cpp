@@ -1,6 +1,7 @@
 #include "Aldercore/foundations/ISO8601.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/json/JSONCoding.h"
+#include "Aldercore/json/JSONSchema.h"
 
 #include <string>
 
@@ -44,10 +45,18 @@ Instant JSONCoding<Instant>::decode(const JSONValue& value, const JSONDecoder& d
   json_detail::throwDataCorrupted(path, "unknown date strategy");
 }
 
-std::string JSONCoding<Instant>::schema(JSONSchemaContext&) {
-  return std::string(kInstantSchema) +
-         R"(,"description":"an ISO 8601 instant such as 2024-01-15T06:00:00Z or )"
-         R"(2024-01-15T07:00:00+01:00")";
+void writeInstantTextSchema(JSONSchemaContext& context) {
+  context.member("type", "string");
+  context.member("format", "date-time");
+  context.member("pattern",
+                 "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}([.][0-9]+)?"
+                 "(Z|[+-][0-9]{2}:[0-9]{2})$");
+}
+
+void JSONCoding<Instant>::schema(JSONSchemaContext& context) {
+  writeInstantTextSchema(context);
+  context.member("description",
+                 "an ISO 8601 instant such as 2024-01-15T06:00:00Z or 2024-01-15T07:00:00+01:00");
 }
 
 std::string JSONCoding<Instant>::schemaText() { return "ISO 8601 instant"; }

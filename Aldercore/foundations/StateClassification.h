@@ -2,6 +2,7 @@
 
 #include "Aldercore/foundations/BipolarState.h"
 #include "Aldercore/foundations/ClassificationSource.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct StateClassification {
 
   static constexpr std::string_view schemaName = "StateClassification";
   static constexpr auto codingFields =
-      fields(field("date", &StateClassification::date),
+      fields(field("date", &StateClassification::date, kDayKey),
              field("predictedState", &StateClassification::predictedState),
              field("confidence", &StateClassification::confidence),
              field("reasons", &StateClassification::reasons),

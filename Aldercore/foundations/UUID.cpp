@@ -1,5 +1,7 @@
 #include "Aldercore/foundations/UUID.h"
 
+#include "Aldercore/json/JSONSchema.h"
+
 namespace aldercore {
 namespace {
 
@@ -44,6 +46,12 @@ std::string UUID::uuidString() const {
     text += kDigits[m_bytes[i] & 0x0F];
   }
   return text;
+}
+
+void JSONText<UUID>::schema(JSONSchemaContext& context) {
+  context.member("type", "string");
+  context.member("title", "UUID");
+  context.member("format", "uuid");
 }
 
 }  // namespace aldercore

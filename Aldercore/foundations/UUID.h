@@ -36,9 +36,7 @@ struct JSONText<UUID> {
   static constexpr std::string_view typeName = "UUID";
   static std::string format(const UUID& value) { return value.uuidString(); }
   static std::optional<UUID> parse(std::string_view text) { return UUID::fromString(text); }
-  static std::string schema(JSONSchemaContext&) {
-    return R"j("type":"string","title":"UUID","format":"uuid")j";
-  }
+  static void schema(JSONSchemaContext& context);
   static std::string schemaText() { return "UUID text"; }
 };
 

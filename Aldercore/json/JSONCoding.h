@@ -19,8 +19,8 @@
 // JSONFields.h lists the presence markers and a field's own coding; JSONCoder.h the
 // customisation point JSONCoding<T> for a new value type. Conventions: enumerations
 // travel as their RawValues texts; a boolean is not a number; an integer takes only
-// a number whose exact value is whole and in range; instants follow the coder's date
-// strategy; unknown keys are ignored (and told to the decoder's observer); text that
-// is not UTF-8 neither reads nor writes.
+// a number whose exact value is whole and in range; a type coded as a date follows
+// the coder's date strategy; unknown keys are ignored (and told to the decoder's
+// observer); text that is not UTF-8 neither reads nor writes.
 
 #include "Aldercore/json/JSONRecordCoding.h"

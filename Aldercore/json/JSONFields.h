@@ -10,14 +10,15 @@
 //   kDefaulted  always written; a missing or null key keeps the member's default;
 //   kTolerant   a std::optional member, omitted when absent; a value that does not
 //               decode reads as absent too;
-//   Coding{}    a type of the record's own for a key with odd rules, with
+//   Coding{}    a coding type for a key with rules of its own (the record's own, or
+//               one that another room offers beside a kind of value it names), with
 //                 static void encode(KeyedEncodingContainer&, std::string_view key, const M&);
 //                 static M decode(const KeyedDecodingContainer&, std::string_view key);
 //               (`encode` writes that key at most once, or not at all), and its schema
 //               (JSONSchema.h) beside them:
-//                 static constexpr bool required = false;         // is the key needed
-//                 static std::string schema(JSONSchemaContext&);  // the schema's members
-//                 static std::string schemaText();                // "number or null"
+//                 static constexpr bool required = false;   // is the key needed
+//                 static void schema(JSONSchemaContext&);   // writes the schema's members
+//                 static std::string schemaText();          // "number or null", plain text
 // Rules that span fields go in `void encodeAfterFields(KeyedEncodingContainer&) const`
 // and/or `static void decodeAfterFields(const KeyedDecodingContainer&, Record&)`.
 // A record that schemas name (under "$defs", and in help texts) declares

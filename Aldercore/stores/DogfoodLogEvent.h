@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Aldercore/foundations/BipolarState.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/foundations/Instant.h"
 #include "Aldercore/json/JSONFields.h"
 #include "Aldercore/json/RawValueEnum.h"
@@ -35,7 +36,7 @@ struct DogfoodLogEvent {
 
   static constexpr auto codingFields = fields(
       field("timestamp", &DogfoodLogEvent::timestamp), field("kind", &DogfoodLogEvent::kind),
-      field("date", &DogfoodLogEvent::date), field("stateRaw", &DogfoodLogEvent::stateRaw),
+      field("date", &DogfoodLogEvent::date, kDayKey), field("stateRaw", &DogfoodLogEvent::stateRaw),
       field("confidence", &DogfoodLogEvent::confidence), field("source", &DogfoodLogEvent::source));
 
   bool operator==(const DogfoodLogEvent&) const = default;

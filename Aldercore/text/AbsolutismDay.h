@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <string>
@@ -12,8 +13,9 @@ struct AbsolutismDay {
   std::string date;
   double absolutismPct = 0.0;
 
-  static constexpr auto codingFields = fields(
-      field("date", &AbsolutismDay::date), field("absolutismPct", &AbsolutismDay::absolutismPct));
+  static constexpr auto codingFields =
+      fields(field("date", &AbsolutismDay::date, kDayKey),
+             field("absolutismPct", &AbsolutismDay::absolutismPct));
 
   bool operator==(const AbsolutismDay&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <cstdint>
@@ -15,9 +16,9 @@ struct InteractionDay {
   std::int64_t quotes = 0;
   std::int64_t reposts = 0;
 
-  static constexpr auto codingFields =
-      fields(field("date", &InteractionDay::date), field("replies", &InteractionDay::replies),
-             field("quotes", &InteractionDay::quotes), field("reposts", &InteractionDay::reposts));
+  static constexpr auto codingFields = fields(
+      field("date", &InteractionDay::date, kDayKey), field("replies", &InteractionDay::replies),
+      field("quotes", &InteractionDay::quotes), field("reposts", &InteractionDay::reposts));
 
   bool operator==(const InteractionDay&) const = default;
 };

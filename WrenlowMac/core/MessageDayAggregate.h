@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct MessageDayAggregate {
   std::optional<double> averageMessageLength;
 
   static constexpr auto codingFields = aldercore::fields(
-      aldercore::field("date", &MessageDayAggregate::date),
+      aldercore::field("date", &MessageDayAggregate::date, aldercore::kDayKey),
       aldercore::field("sentCount", &MessageDayAggregate::sentCount),
       aldercore::field("receivedCount", &MessageDayAggregate::receivedCount),
       aldercore::field("activeConversationCount", &MessageDayAggregate::activeConversationCount),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 #include "WrenlowMac/core/MessagesUsualFigures.h"
 
@@ -43,9 +44,10 @@ struct MessagesUsualComparison {
                                     const aldercore::Calendar& calendar);
 
   static constexpr auto codingFields = aldercore::fields(
-      aldercore::field("firstDay", &MessagesUsualComparison::firstDay),
-      aldercore::field("lastDay", &MessagesUsualComparison::lastDay),
-      aldercore::field("firstHistoryDay", &MessagesUsualComparison::firstHistoryDay),
+      aldercore::field("firstDay", &MessagesUsualComparison::firstDay, aldercore::kDayKey),
+      aldercore::field("lastDay", &MessagesUsualComparison::lastDay, aldercore::kDayKey),
+      aldercore::field("firstHistoryDay", &MessagesUsualComparison::firstHistoryDay,
+                       aldercore::kDayKey),
       aldercore::field("historyDays", &MessagesUsualComparison::historyDays),
       aldercore::field("historyStartsWithWindow",
                        &MessagesUsualComparison::historyStartsWithWindow),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/json/JSONFields.h"
 #include "WrenlowMac/core/UsualRangePosition.h"
 
@@ -16,7 +17,7 @@ struct UsualDay {
   UsualRangePosition position = UsualRangePosition::within;
 
   static constexpr auto codingFields =
-      aldercore::fields(aldercore::field("date", &UsualDay::date),
+      aldercore::fields(aldercore::field("date", &UsualDay::date, aldercore::kDayKey),
                         aldercore::field("messageCount", &UsualDay::messageCount),
                         aldercore::field("position", &UsualDay::position));
 

@@ -1,4 +1,3 @@
-#include "Aldercore/foundations/Instant.h"
 #include "Aldercore/json/JSONSchema.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,11 @@ namespace {
 
 enum class Mood { low, high };
 
+// A value with a coding of its own: a duration in seconds, written as a number.
+struct Seconds {
+  double value = 0.0;
+};
+
 struct Reading {
   std::string date;
   double level = 0.0;
@@ -27,13 +31,43 @@ struct Reading {
              field("note", &Reading::note));
 };
 
+// A field's own coding: a percent, written when present, with a schema of its own that
+// holds a quotation mark and a backslash, which the writer escapes.
+struct PercentCoding {
+  static void encode(KeyedEncodingContainer& container, std::string_view key,
+                     const std::optional<double>& value) {
+    container.encodeIfPresent(key, value);
+  }
+  static std::optional<double> decode(const KeyedDecodingContainer& container,
+                                      std::string_view key) {
+    return container.decodeIfPresent<double>(key);
+  }
+
+  static constexpr bool required = false;
+  static void schema(JSONSchemaContext& context) {
+    context.member("type", "number");
+    context.writer().writeKey("maximum");
+    context.writer().writeInteger(100);
+    context.member("description", R"(a "percent" \ 100)");
+  }
+  static std::string schemaText() { return "percent"; }
+};
+
+struct Scored {
+  std::optional<double> share;
+  std::vector<Reading> readings;
+
+  static constexpr auto codingFields =
+      fields(field("share", &Scored::share, PercentCoding{}), field("readings", &Scored::readings));
+};
+
 struct Diary {
   std::vector<Reading> readings;
   Mood mood = Mood::low;
   std::int32_t count = 0;
   std::int64_t total = 0;
   bool shared = false;
-  Instant at;
+  Seconds took;
   std::map<std::string, double> extra;
   std::optional<Reading> first;
   std::int64_t version = 1;
@@ -42,11 +76,28 @@ struct Diary {
   static constexpr auto codingFields = fields(
       field("readings", &Diary::readings), field("mood", &Diary::mood),
       field("count", &Diary::count), field("total", &Diary::total), field("shared", &Diary::shared),
-      field("at", &Diary::at), field("extra", &Diary::extra), field("first", &Diary::first),
+      field("took", &Diary::took), field("extra", &Diary::extra), field("first", &Diary::first),
       field("version", &Diary::version, kDefaulted), field("guess", &Diary::guess, kTolerant));
 };
 
 }  // namespace
+
+template <>
+struct JSONCoding<Seconds> {
+  static void write(Seconds seconds, JSONTextWriter& writer, const JSONEncoder& encoder,
+                    const CodingPath& path) {
+    JSONCoding<double>::write(seconds.value, writer, encoder, path);
+  }
+  static Seconds decode(const JSONValue& value, const JSONDecoder& decoder,
+                        const CodingPath& path) {
+    return {JSONCoding<double>::decode(value, decoder, path)};
+  }
+  static void schema(JSONSchemaContext& context) {
+    context.member("type", "number");
+    context.member("description", "seconds");
+  }
+  static std::string schemaText() { return "seconds"; }
+};
 
 template <>
 struct RawValues<Mood> {
@@ -57,12 +108,12 @@ struct RawValues<Mood> {
 
 namespace {
 
-// The expected documents are written out by hand from the declarations above.
+// The expected documents are written out by hand from the declarations above. A text
+// field is text whatever its key ("date" too): only a field's coding says more.
 TEST(JSONSchemaTest, FollowsTheDeclaredFieldsTypesAndPresence) {
   const std::string reading =
       R"("Reading":{"title":"Reading","type":"object","properties":{)"
-      R"("date":{"type":"string","pattern":"^[0-9]{4}-[0-9]{2}-[0-9]{2}$",)"
-      R"("description":"a day key, yyyy-MM-dd"},"level":{"type":"number"},)"
+      R"("date":{"type":"string"},"level":{"type":"number"},)"
       R"("note":{"anyOf":[{"type":"string"},{"type":"null"}]}},"required":["date","level"]})";
   const std::string mood = R"("type":"string","title":"Mood","enum":["low","High \"up\""])";
   EXPECT_EQ(
@@ -75,10 +126,7 @@ TEST(JSONSchemaTest, FollowsTheDeclaredFieldsTypesAndPresence) {
           R"(},)"
           R"("count":{"type":"integer","minimum":-2147483648,"maximum":2147483647},)"
           R"("total":{"type":"integer"},"shared":{"type":"boolean"},)"
-          R"("at":{"type":"string","format":"date-time",)"
-          R"("pattern":"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}([.][0-9]+)?)"
-          R"((Z|[+-][0-9]{2}:[0-9]{2})$","description":"an ISO 8601 instant such )"
-          R"(as 2024-01-15T06:00:00Z or 2024-01-15T07:00:00+01:00"},)"
+          R"("took":{"type":"number","description":"seconds"},)"
           R"("extra":{"type":"object","additionalProperties":{"type":"number"}},)"
           R"("first":{"anyOf":[{"$ref":"#/$defs/Reading"},{"type":"null"}]},)"
           R"("version":{"anyOf":[{"type":"integer"},{"type":"null"}]},)"
@@ -86,7 +134,7 @@ TEST(JSONSchemaTest, FollowsTheDeclaredFieldsTypesAndPresence) {
           R"("anyOf":[{)" +
           mood +
           R"(},true]}},)"
-          R"("required":["readings","mood","count","total","shared","at","extra"],)"
+          R"("required":["readings","mood","count","total","shared","took","extra"],)"
           R"("$defs":{)" +
           reading + "}}");
 }
@@ -95,18 +143,33 @@ TEST(JSONSchemaTest, ClosedFormsRefuseOtherKeysAndFieldListsNameEveryValue) {
   EXPECT_EQ(closedJSONSchema<Reading>("Reading"),
             R"({"$schema":"https://json-schema.org/draft/2020-12/schema","title":"Reading",)"
             R"("type":"object","properties":{)"
-            R"("date":{"type":"string","pattern":"^[0-9]{4}-[0-9]{2}-[0-9]{2}$",)"
-            R"("description":"a day key, yyyy-MM-dd"},"level":{"type":"number"},)"
+            R"("date":{"type":"string"},"level":{"type":"number"},)"
             R"("note":{"anyOf":[{"type":"string"},{"type":"null"}]}},"required":["date","level"],)"
             R"("additionalProperties":false})");
 
   const std::string list = jsonFieldList<Diary>();
   EXPECT_NE(list.find("  \"readings\"            list of Reading, required\n"), std::string::npos)
       << list;
+  EXPECT_NE(list.find("  \"took\"                seconds, required\n"), std::string::npos) << list;
   EXPECT_NE(list.find("  \"version\"             integer, optional (absent keeps the default)\n"),
             std::string::npos)
       << list;
   EXPECT_NE(list.find("  Mood: \"low\", \"High \\\"up\\\"\"\n"), std::string::npos) << list;
+}
+
+TEST(JSONSchemaTest, AFieldsOwnCodingWritesItsMembersIntoTheOpenSchema) {
+  EXPECT_EQ(jsonSchema<Scored>("Scored"),
+            R"({"$schema":"https://json-schema.org/draft/2020-12/schema","title":"Scored",)"
+            R"("type":"object","properties":{)"
+            R"("share":{"type":"number","maximum":100,"description":"a \"percent\" \\ 100"},)"
+            R"("readings":{"type":"array","items":{"$ref":"#/$defs/Reading"}}},)"
+            R"("required":["readings"],"$defs":{"Reading":{"title":"Reading","type":"object",)"
+            R"("properties":{"date":{"type":"string"},"level":{"type":"number"},)"
+            R"("note":{"anyOf":[{"type":"string"},{"type":"null"}]}},)"
+            R"("required":["date","level"]}}})");
+  EXPECT_EQ(jsonFieldList<Scored>(),
+            "  \"share\"               percent, optional\n"
+            "  \"readings\"            list of Reading, required\n");
 }
 
 }  // namespace

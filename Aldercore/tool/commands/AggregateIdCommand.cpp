@@ -1,4 +1,5 @@
 #include "Aldercore/contracts/AggregateRecordV2.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
 #include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
@@ -22,12 +23,12 @@ struct ValueArguments {
   std::optional<double> quality;
   std::optional<std::string> replacesUpstreamRecordId;
 
-  static constexpr auto codingFields =
-      fields(field("date", &ValueArguments::date), field("dataType", &ValueArguments::dataType),
-             field("value", &ValueArguments::value), field("unit", &ValueArguments::unit),
-             field("sampleCount", &ValueArguments::sampleCount),
-             field("quality", &ValueArguments::quality),
-             field("replacesUpstreamRecordId", &ValueArguments::replacesUpstreamRecordId));
+  static constexpr auto codingFields = fields(
+      field("date", &ValueArguments::date, kDayKey), field("dataType", &ValueArguments::dataType),
+      field("value", &ValueArguments::value), field("unit", &ValueArguments::unit),
+      field("sampleCount", &ValueArguments::sampleCount),
+      field("quality", &ValueArguments::quality),
+      field("replacesUpstreamRecordId", &ValueArguments::replacesUpstreamRecordId));
 };
 
 // The content of a deletion: "deleted" is true, as in the record.
@@ -37,10 +38,11 @@ struct DeletionArguments {
   bool deleted = false;
   std::optional<std::string> replacesUpstreamRecordId;
 
-  static constexpr auto codingFields = fields(
-      field("date", &DeletionArguments::date), field("dataType", &DeletionArguments::dataType),
-      field("deleted", &DeletionArguments::deleted),
-      field("replacesUpstreamRecordId", &DeletionArguments::replacesUpstreamRecordId));
+  static constexpr auto codingFields =
+      fields(field("date", &DeletionArguments::date, kDayKey),
+             field("dataType", &DeletionArguments::dataType),
+             field("deleted", &DeletionArguments::deleted),
+             field("replacesUpstreamRecordId", &DeletionArguments::replacesUpstreamRecordId));
 };
 
 std::string run(const Document& document, const Invocation&) {

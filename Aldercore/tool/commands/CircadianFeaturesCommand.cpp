@@ -1,4 +1,5 @@
 #include "Aldercore/circadian/CircadianFeatures.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
 #include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
@@ -24,7 +25,7 @@ struct BuildArguments {
   std::int64_t windowSize = 0;
 
   static constexpr auto codingFields =
-      fields(field("date", &BuildArguments::date), field("today", &BuildArguments::today),
+      fields(field("date", &BuildArguments::date, kDayKey), field("today", &BuildArguments::today),
              field("window", &BuildArguments::window, kDefaulted),
              field("hourlySteps", &BuildArguments::hourlySteps),
              field("dailyStepTotals", &BuildArguments::dailyStepTotals, kDefaulted),

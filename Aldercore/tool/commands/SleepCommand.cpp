@@ -1,4 +1,5 @@
 #include "Aldercore/circadian/SleepConsolidator.h"
+#include "Aldercore/foundations/DayKeyField.h"
 #include "Aldercore/tool/ArgumentsCoding.h"
 #include "Aldercore/tool/RecordSchemas.h"
 #include "Aldercore/tool/Subcommand.h"
@@ -26,10 +27,10 @@ struct StageArguments {
   Calendar calendar = Calendar::utc();
   double gapMergeMinutes = 0.0;
 
-  static constexpr auto codingFields =
-      fields(field("intervals", &StageArguments::intervals), field("date", &StageArguments::date),
-             field("calendar", &StageArguments::calendar),
-             field("gapMergeMinutes", &StageArguments::gapMergeMinutes));
+  static constexpr auto codingFields = fields(
+      field("intervals", &StageArguments::intervals), field("date", &StageArguments::date, kDayKey),
+      field("calendar", &StageArguments::calendar),
+      field("gapMergeMinutes", &StageArguments::gapMergeMinutes));
 };
 
 std::string run(const Document& document, const Invocation&) {

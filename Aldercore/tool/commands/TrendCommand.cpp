@@ -37,10 +37,16 @@ struct TrendItem {
     return item;
   }
 
-  static std::string schema(JSONSchemaContext&) {
-    return R"j("type":"object","properties":{"date":{)j" + std::string(kInstantSchema) + "}}," +
-           R"j("required":["date"],"additionalProperties":{"type":"number"},)j"
-           R"j("description":"an ISO 8601 \"date\" and metrics under any other keys")j";
+  static void schema(JSONSchemaContext& context) {
+    context.member("type", "object");
+    context.object("properties",
+                   [&] { context.object("date", [&] { writeInstantTextSchema(context); }); });
+    context.writer().writeKey("required");
+    context.writer().beginArray();
+    context.writer().writeString("date");
+    context.writer().endArray();
+    context.object("additionalProperties", [&] { context.member("type", "number"); });
+    context.member("description", "an ISO 8601 \"date\" and metrics under any other keys");
   }
   static std::string schemaText() {
     return "{\"date\": ISO 8601 instant, \"<metric>\": number, ...}";
@@ -92,9 +98,12 @@ std::string run(const Document& document, const Invocation&) {
 
 // The "dates" form gives instants; a trend's TrendResult holds none.
 std::string resultSchema(const Invocation&) {
-  return R"({"$schema":"https://json-schema.org/draft/2020-12/schema","title":"trend result",)"
-         R"("anyOf":[{"type":"array","items":{)" +
-         std::string(kInstantSchema) + "}},true]}";
+  return jsonSchemaDocument("trend result", [](JSONSchemaContext& context) {
+    context.lenient([&] {
+      context.member("type", "array");
+      context.object("items", [&] { writeInstantTextSchema(context); });
+    });
+  });
 }
 
 // The fields of each form the document may take.
