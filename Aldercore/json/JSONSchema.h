@@ -105,12 +105,18 @@ public:
       m_definitions.emplace_back(std::string(name), std::string());
       std::string definition;
       JSONTextWriter own(definition);
-      JSONTextWriter* const outer = std::exchange(m_writer, &own);
-      own.beginObject();
-      member("title", name);
-      members();
-      own.endObject();
-      m_writer = outer;
+      {
+        // The outer writer comes back however `members` ends.
+        struct Restore {
+          JSONTextWriter*& current;
+          JSONTextWriter* outer;
+          ~Restore() { current = outer; }
+        } restore{m_writer, std::exchange(m_writer, &own)};
+        own.beginObject();
+        member("title", name);
+        members();
+        own.endObject();
+      }
       m_definitions[index].second = std::move(definition);
     }
     member("$ref", "#/$defs/" + std::string(name));

@@ -207,8 +207,10 @@ TEST(JSONCodingTest, NumbersReadAsTheNearestDouble) {
     if (pick(16) == 0) whole = std::to_string((std::uint64_t{1} << 53) - 1 + pick(3));
     text += whole.empty() ? "0" : whole;
     if (pick(2) == 0) {
-      text += "." + std::string(pick(3) == 0 ? pick(8) : 0, '0') + digits(1 + pick(20)) +
-              std::string(pick(4) == 0 ? pick(6) : 0, '0');
+      text += '.';
+      text.append(pick(3) == 0 ? pick(8) : 0, '0');
+      text += digits(1 + pick(20));
+      text.append(pick(4) == 0 ? pick(6) : 0, '0');
     }
     if (pick(2) == 0) {
       text += pick(2) == 0 ? "e" : "E";
