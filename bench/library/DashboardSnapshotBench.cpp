@@ -318,6 +318,7 @@ void BM_NlohmannDumpSnapshot(benchmark::State& state) {
 struct KeyedObject {
   std::string text;
   simdjson::padded_string padded;
+  std::map<std::string, double> values;
 };
 
 std::string dayKey(int index) {
@@ -356,7 +357,8 @@ const KeyedObject& keyedObject(std::int64_t count, bool dayKeys) {
     std::cerr << "the keyed object does not round-trip\n";
     std::abort();
   }
-  object = std::make_unique<KeyedObject>(KeyedObject{text, simdjson::padded_string(text)});
+  object = std::make_unique<KeyedObject>(
+      KeyedObject{text, simdjson::padded_string(text), std::move(values)});
   return *object;
 }
 
@@ -385,6 +387,16 @@ void parseKeyedObjectWithSimdjson(benchmark::State& state, bool dayKeys) {
   for (auto _ : state) {
     auto document = parser.parse(object.padded);
     benchmark::DoNotOptimize(document);
+  }
+  setBytes(state, object.text.size());
+}
+
+// The map alone, no text: a copy makes every node a decode must make.
+void BM_CopyDayKeyObject(benchmark::State& state) {
+  const KeyedObject& object = keyedObject(state.range(0), true);
+  for (auto _ : state) {
+    auto copy = object.values;
+    benchmark::DoNotOptimize(copy);
   }
   setBytes(state, object.text.size());
 }
@@ -418,6 +430,7 @@ BENCHMARK(BM_NlohmannParseSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDumpSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeDayKeyObject)->Apply(objectSizes);
 BENCHMARK(BM_ReadDayKeyObject)->Apply(objectSizes);
+BENCHMARK(BM_CopyDayKeyObject)->Apply(objectSizes);
 BENCHMARK(BM_SimdjsonParseDayKeyObject)->Apply(objectSizes);
 BENCHMARK(BM_DecodeRandomKeyObject)->Apply(objectSizes);
 BENCHMARK(BM_ReadRandomKeyObject)->Apply(objectSizes);
