@@ -391,12 +391,14 @@ void parseKeyedObjectWithSimdjson(benchmark::State& state, bool dayKeys) {
   setBytes(state, object.text.size());
 }
 
-// The map alone, no text: a copy makes every node a decode must make.
-void BM_CopyDayKeyObject(benchmark::State& state) {
+// The map alone, no text: every node a decode makes, inserted at the end in key order
+// as the decode inserts them.
+void BM_BuildDayKeyMap(benchmark::State& state) {
   const KeyedObject& object = keyedObject(state.range(0), true);
   for (auto _ : state) {
-    auto copy = object.values;
-    benchmark::DoNotOptimize(copy);
+    std::map<std::string, double> built;
+    for (const auto& [key, value] : object.values) built.emplace_hint(built.end(), key, value);
+    benchmark::DoNotOptimize(built);
   }
   setBytes(state, object.text.size());
 }
@@ -430,7 +432,7 @@ BENCHMARK(BM_NlohmannParseSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDumpSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeDayKeyObject)->Apply(objectSizes);
 BENCHMARK(BM_ReadDayKeyObject)->Apply(objectSizes);
-BENCHMARK(BM_CopyDayKeyObject)->Apply(objectSizes);
+BENCHMARK(BM_BuildDayKeyMap)->Apply(objectSizes);
 BENCHMARK(BM_SimdjsonParseDayKeyObject)->Apply(objectSizes);
 BENCHMARK(BM_DecodeRandomKeyObject)->Apply(objectSizes);
 BENCHMARK(BM_ReadRandomKeyObject)->Apply(objectSizes);
