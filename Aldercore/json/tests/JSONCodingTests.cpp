@@ -185,9 +185,9 @@ TEST(JSONCodingTest, WholeNumbersWithAFractionOrExponentReadExactly) {
   EXPECT_EQ(kDecoder.decode<Probe>(probeText("0", "1.5e1")).level, 15.0);
 }
 
-// Number texts of every shape a reader meets, on both sides of each shortcut the
-// decoder may take (19 digits, 2^53 in the digits, powers of ten up to 22, leading and
-// trailing zeros, negative zero): each reads as the C library's nearest double.
+// Number texts of every shape a reader meets, on both sides of where a reader's
+// shortcuts usually end (19 digits, 2^53 in the digits, powers of ten up to 22), with
+// zeros at either end and negative zero: each reads as the C library's nearest double.
 TEST(JSONCodingTest, NumbersReadAsTheNearestDouble) {
   std::mt19937_64 random(4);
   const auto pick = [&](int below) { return static_cast<int>(random() % below); };
